@@ -1,0 +1,121 @@
+// core.cpp - the journal, the fault plan and the accounting of live handles.
+#include "host/core.h"
+
+#include <sstream>
+
+namespace host {
+
+void Journal::add(std::string_view kind, std::string text) {
+  auto it = counts_.find(kind);
+  if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
+  ++it->second;
+  if (enabled_) entries_.push_back({std::string(kind), std::move(text)});
+}
+
+std::vector<std::string> Journal::texts(std::string_view kind) const {
+  std::vector<std::string> out;
+  for (const Entry& e : entries_)
+    if (e.kind == kind) out.push_back(e.text);
+  return out;
+}
+
+std::size_t Journal::count(std::string_view kind) const {
+  const auto it = counts_.find(kind);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+void Journal::clear() {
+  entries_.clear();
+  counts_.clear();
+}
+
+std::string Journal::dump() const {
+  std::ostringstream out;
+  for (const Entry& e : entries_) out << e.kind << ": " << e.text << '\n';
+  return out.str();
+}
+
+const char* fault_name(Fault f) {
+  switch (f) {
+    case Fault::Allocate: return "allocate";
+    case Fault::BitmapAllocate: return "bitmap-allocate";
+    case Fault::ImageLoad: return "image-load";
+    case Fault::DialogCreate: return "dialog-create";
+    case Fault::DescriptionLoad: return "description-load";
+    case Fault::ResourceCreate: return "resource-create";
+    case Fault::Registration: return "registration";
+    case Fault::ObjectArrayAllocate: return "object-array-allocate";
+    case Fault::TranslatorAllocate: return "translator-allocate";
+    case Fault::TranslatorInit: return "translator-init";
+    case Fault::Clone: return "clone";
+    case Fault::ContainerCreate: return "container-create";
+    case Fault::DialogOpen: return "dialog-open";
+    case Fault::SplineLibraryMissing: return "spline-library-missing";
+    case Fault::SplineLibraryShort: return "spline-library-short";
+    case Fault::SplineLibraryEmptyEntry: return "spline-library-empty-entry";
+  }
+  return "unknown";
+}
+
+void FaultPlan::fail(Fault f, int nth, int count, std::string tag) {
+  rules_.push_back({f, nth < 1 ? 1 : nth, count < 0 ? 0 : count, std::move(tag)});
+}
+
+void FaultPlan::clear() {
+  rules_.clear();
+  calls_.clear();
+}
+
+bool FaultPlan::should_fail(Fault f, std::string_view tag) {
+  ++calls_[f];
+  bool fails = false;
+  for (Rule& rule : rules_) {
+    if (rule.fault != f) continue;
+    if (!rule.tag.empty() && tag.find(rule.tag) == std::string_view::npos) continue;
+    const int n = ++rule.seen;
+    if (n >= rule.nth && (rule.count == 0 || n < rule.nth + rule.count)) fails = true;
+  }
+  return fails;
+}
+
+bool FaultPlan::active(Fault f) const {
+  for (const Rule& rule : rules_)
+    if (rule.fault == f) return true;
+  return false;
+}
+
+int FaultPlan::calls(Fault f) const {
+  const auto it = calls_.find(f);
+  return it == calls_.end() ? 0 : it->second;
+}
+
+void Accounting::acquire(std::string_view kind, const void* handle, std::string what) {
+  auto it = live_.find(kind);
+  if (it == live_.end()) it = live_.emplace(std::string(kind), std::map<const void*, std::string>{}).first;
+  it->second[handle] = std::move(what);
+}
+
+bool Accounting::release(std::string_view kind, const void* handle) {
+  const auto it = live_.find(kind);
+  if (it == live_.end()) return false;
+  return it->second.erase(handle) == 1;
+}
+
+bool Accounting::live(std::string_view kind, const void* handle) const {
+  const auto it = live_.find(kind);
+  return it != live_.end() && it->second.count(handle) != 0;
+}
+
+std::size_t Accounting::count(std::string_view kind) const {
+  const auto it = live_.find(kind);
+  return it == live_.end() ? 0 : it->second.size();
+}
+
+std::vector<std::string> Accounting::leaks() const {
+  std::vector<std::string> out;
+  for (const auto& [kind, handles] : live_)
+    for (const auto& [handle, what] : handles) out.push_back(what.empty() ? kind : kind + " " + what);
+  return out;
+}
+
+}  // namespace host

@@ -1,1 +1,255 @@
-// placeholder
+// mirror_types.cpp - the per-type corrections that follow the matrix,
+// geometry and normals steps for objects whose shape the host builds from
+// their parameters.  Each correction is a table of angle changes and
+// parameter changes per axis, read by the shared RebuildRotation and
+// EditParameters; the code below each table says only where a correction
+// departs from those steps.
+#include <array>
+#include <climits>
+#include <span>
+
+#include "flipit.h"
+
+namespace tavisk {
+namespace {
+
+// ---- angle changes that several types share ------------------------------------------
+constexpr AngleChanges kTurnBank{kSame, kSame, kPlusPi};           // B + pi
+constexpr AngleChanges kTurnPitch{kSame, kPlusPi, kNegated};       // P + pi, -B
+constexpr AngleChanges kTurnHeading{kPlusPi, kNegated, kNegated};  // H + pi, -P, -B
+
+// A correction that turns the object and may, between reading the matrix and
+// setting it, edit its parameters or choose its angles by a parameter.
+struct TypeCorrection {
+  Int32 type;
+  const AxisAngles* angles;        // null: chosen by a mode parameter
+  const AxisChanges* parameters;   // null: the container is not edited
+};
+
+// Angles chosen by the value of an Int32 mode parameter.
+struct ModeAngles {
+  Int32 mode;
+  const AxisAngles* angles;
+};
+
+const TypeCorrection* FindCorrection(std::span<const TypeCorrection> table, Int32 type) {
+  for (const TypeCorrection& row : table)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
+const AxisAngles& AnglesForMode(std::span<const ModeAngles> table, Int32 mode) {
+  for (const ModeAngles& row : table)
+    if (row.mode == mode) return *row.angles;
+  return kNoAngleChanges;
+}
+
+// ---- primitives: orientation exchange and slice angles -------------------------------
+constexpr Int32 kOrientation = 1300;
+constexpr Int32 kSliceOn = 1200;
+constexpr Int32 kSliceFrom = 1201;
+constexpr Int32 kSliceTo = 1202;
+
+// The orientation is written on every axis, also where it stays.
+constexpr ValueChange kOrientationX[] = {{kOrientation, ValueEdit::ExchangeInt, 0}};
+constexpr ValueChange kOrientationY[] = {{kOrientation, ValueEdit::ExchangeInt, 2}};
+constexpr ValueChange kOrientationZ[] = {{kOrientation, ValueEdit::ExchangeInt, 4}};
+constexpr ValueChange kOrientationKept[] = {{kOrientation, ValueEdit::RewriteInt, 0}};
+constexpr AxisChanges kPrimitiveOrientation{kOrientationX, kOrientationY, kOrientationZ,
+                                            kOrientationKept};
+
+// The primitive types whose slice angles follow the mirror.
+constexpr std::array<Int32, 7> kSliceTypes{5162, 5163, 5164, 5165, 5170, 5171, 5172};
+
+constexpr ValueChange kSliceCrossed[] = {{kSliceFrom, ValueEdit::CrossPiMinus, kSliceTo}};
+constexpr ValueChange kSliceNegated[] = {{kSliceFrom, ValueEdit::NegateFloat, 0},
+                                         {kSliceTo, ValueEdit::NegateFloat, 0}};
+constexpr ValueChange kSliceKept[] = {{kSliceFrom, ValueEdit::RewriteFloat, 0},
+                                      {kSliceTo, ValueEdit::RewriteFloat, 0}};
+
+// Slice changes by axis row and the orientation as written; first match.
+struct SliceRule {
+  int axisRow;
+  Int32 lowest, highest;  // orientation range
+  Changes changes;
+};
+constexpr SliceRule kSliceRules[] = {
+    {0, INT_MIN, INT_MAX, kSliceCrossed},
+    {1, 0, 3, kSliceCrossed},
+    {1, 4, 5, kSliceNegated},
+    {1, INT_MIN, INT_MAX, kSliceKept},
+    {2, INT_MIN, INT_MAX, kSliceNegated},
+    {kOtherAxisRow, INT_MIN, INT_MAX, kSliceKept},
+};
+
+Changes SliceChanges(int axisRow, Int32 orientation) {
+  for (const SliceRule& rule : kSliceRules)
+    if (rule.axisRow == axisRow && orientation >= rule.lowest && orientation <= rule.highest)
+      return rule.changes;
+  return {};
+}
+
+// ---- spline primitives: angles by axis and plane (parameter 2300) -----------------
+constexpr Int32 kSplinePlane = 2300;
+constexpr AngleChanges kTurnHeadingPitchFlipped{kPlusPi, kPiMinus, kSame};  // H + pi, pi - P
+using PlaneAngles = std::array<AngleChanges, 3>;
+constexpr std::array<PlaneAngles, kAxisRows> kSplinePrimitiveAngles{{
+    {kTurnHeading, kUnchanged, kTurnHeadingPitchFlipped},  // X: planes 0, 1, 2
+    {kTurnPitch, kTurnBank, kUnchanged},                   // Y
+    {kUnchanged, kTurnHeading, kTurnPitch},                // Z
+    {kUnchanged, kUnchanged, kUnchanged},
+}};
+
+// ---- extrude, lathe, array ---------------------------------------------------------
+constexpr Int32 kExtrudeMove = 1002;
+constexpr ValueChange kExtrudeX[] = {{kExtrudeMove, ValueEdit::NegateComponent, 0}};
+constexpr ValueChange kExtrudeY[] = {{kExtrudeMove, ValueEdit::NegateComponent, 1}};
+constexpr ValueChange kExtrudeZ[] = {{kExtrudeMove, ValueEdit::NegateComponent, 2}};
+constexpr ValueChange kExtrudeKept[] = {{kExtrudeMove, ValueEdit::RewriteVector, 0}};
+constexpr AxisChanges kExtrudeChanges{kExtrudeX, kExtrudeY, kExtrudeZ, kExtrudeKept};
+
+constexpr ValueChange kLatheAcrossXZ[] = {{1004, ValueEdit::NegateFloat, 0}};
+constexpr ValueChange kLatheAcrossY[] = {{1002, ValueEdit::NegateFloat, 0}};
+constexpr AxisChanges kLatheChanges{kLatheAcrossXZ, kLatheAcrossY, kLatheAcrossXZ, Changes{}};
+
+constexpr ValueChange kArrayChanges[] = {{1002, ValueEdit::NegateFloat, 0}};
+
+// ---- lights and cameras -------------------------------------------------------------
+constexpr AxisAngles kLightOrCameraAngles{
+    {kUnchanged, kUnchanged, {kSame, kPlusPi, kPiMinus}, kUnchanged}};
+
+// ---- deformers ------------------------------------------------------------------------
+constexpr AxisAngles kHeadingOnXPitchOnY{{kTurnHeading, kTurnPitch, kUnchanged, kUnchanged}};
+constexpr AxisAngles kPitchOnY{{kUnchanged, kTurnPitch, kUnchanged, kUnchanged}};
+constexpr AxisAngles kBankOnXPitchOnZ{{kTurnBank, kUnchanged, kTurnPitch, kUnchanged}};
+constexpr AxisAngles kBankOnY{{kUnchanged, kTurnBank, kUnchanged, kUnchanged}};
+constexpr AxisAngles kBankOnX{{kTurnBank, kUnchanged, kUnchanged, kUnchanged}};
+constexpr AxisAngles kPitchOnZ{{kUnchanged, kUnchanged, kTurnPitch, kUnchanged}};
+
+constexpr ValueChange kNegate1003[] = {{1003, ValueEdit::NegateFloat, 0}};
+// Any other axis still writes the container back, with 1003 as it was.
+constexpr AxisChanges kDeformerStrength{kNegate1003, kNegate1003, kNegate1003, Changes{}};
+
+constexpr TypeCorrection kDeformers[] = {
+    {5128, &kHeadingOnXPitchOnY, &kDeformerStrength},
+    {5131, &kHeadingOnXPitchOnY, &kDeformerStrength},
+    {5134, &kPitchOnY, &kDeformerStrength},
+    {5133, &kPitchOnY, nullptr},
+    {5146, nullptr, nullptr},
+    {5145, &kBankOnY, nullptr},
+    {5143, &kBankOnXPitchOnZ, nullptr},
+    {5149, &kBankOnXPitchOnZ, nullptr},
+    {5147, &kBankOnY, nullptr},
+    {5148, &kBankOnY, nullptr},
+};
+
+// 5146 takes its angles from its mode parameter; other values change none.
+constexpr Int32 kDeformerMode = 1005;
+constexpr ModeAngles kDeformerModes[] = {{1, &kPitchOnZ},
+                                         {2, &kPitchOnZ},
+                                         {3, &kBankOnX},
+                                         {4, &kBankOnY},
+                                         {5, &kPitchOnZ}};
+
+// ---- particle emitter and forces --------------------------------------------------------
+constexpr AxisAngles kEmitterAngles{{kUnchanged, kUnchanged, kTurnHeading, kUnchanged}};
+constexpr AxisAngles kForceAngles{{kUnchanged, kTurnBank, kTurnHeading, kUnchanged}};
+
+constexpr Int32 kForceDirection = 5004;
+constexpr ValueChange kForceX[] = {{kForceDirection, ValueEdit::NegateComponent, 0}};
+constexpr ValueChange kForceY[] = {{kForceDirection, ValueEdit::NegateComponent, 1}};
+constexpr ValueChange kForceZ[] = {{kForceDirection, ValueEdit::NegateComponent, 2}};
+// Any other axis still writes the container back, with 5004 as it was.
+constexpr AxisChanges kForceChanges{kForceX, kForceY, kForceZ, Changes{}};
+
+constexpr TypeCorrection kParticleAndForces[] = {
+    {5109, &kEmitterAngles, nullptr},       {5111, &kForceAngles, &kForceChanges},
+    {5112, &kForceAngles, &kForceChanges},  {5113, &kForceAngles, &kForceChanges},
+    {5114, &kForceAngles, &kForceChanges},  {5115, &kForceAngles, &kForceChanges},
+    {5119, &kForceAngles, &kForceChanges},
+};
+
+// ---- sweep -------------------------------------------------------------------------------
+constexpr AxisAngles kSweepAngles{
+    {kTurnBank, kUnchanged, {kSame, kPlusPi, kSame}, kUnchanged}};
+constexpr ValueChange kSweepChanges[] = {{1004, ValueEdit::NegateFloat, 0}};
+constexpr Int32 kSweepSpline = 1016;
+constexpr Int32 kSplineDataType = 1009060;
+
+// RebuildRotation with a middle: the matrix is read first; the parameter edit
+// (with its own undo record) or the mode read comes before the matrix is set,
+// and the matrix is not read again.
+void TurnWithMiddle(const FlipItDialog& dialog, BaseObject* op, Int32 axis, BaseDocument* doc,
+                    const TypeCorrection& row, std::span<const ModeAngles> modes) {
+  const RotationState state = dialog.BeginRotation(op);
+  const int axisRow = AxisRow(axis);
+  if (row.parameters != nullptr) dialog.EditParameters(op, doc, (*row.parameters)[axisRow]);
+  const AxisAngles* angles = row.angles;
+  if (angles == nullptr) angles = &AnglesForMode(modes, op->GetData().GetInt32(kDeformerMode, 0));
+  dialog.EndRotation(op, doc, state, (*angles)[axisRow]);
+}
+
+}  // namespace
+
+void FlipItDialog::MirrorPrimitive(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  const Int32 type = op->GetType();
+  BaseContainer copy = op->GetData();
+  const int axisRow = AxisRow(axis);
+  ApplyChanges(copy, kPrimitiveOrientation[axisRow]);
+  // Seven types also carry a slice, whose angles depend on the orientation.
+  if (Contains(kSliceTypes, type) && copy.GetBool(kSliceOn, false))
+    ApplyChanges(copy, SliceChanges(axisRow, copy.GetInt32(kOrientation, 0)));
+  CommitParameters(op, doc, copy);
+}
+
+void FlipItDialog::MirrorSplinePrimitive(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  // The plane is read from a copy that is released unwritten, before the matrix.
+  const Int32 plane = op->GetData().GetInt32(kSplinePlane, 0);
+  const PlaneAngles& byPlane = kSplinePrimitiveAngles[AxisRow(axis)];
+  RebuildRotation(op, doc, (plane >= 0 && plane < 3) ? byPlane[plane] : kUnchanged);
+}
+
+void FlipItDialog::MirrorExtrude(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  EditParameters(op, doc, kExtrudeChanges[AxisRow(axis)]);
+}
+
+void FlipItDialog::MirrorLathe(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  EditParameters(op, doc, kLatheChanges[AxisRow(axis)]);
+}
+
+void FlipItDialog::MirrorArray(BaseObject* op, BaseDocument* doc) const {
+  EditParameters(op, doc, kArrayChanges);
+  op->Message(sdk::MSG_CHANGE, nullptr);
+}
+
+void FlipItDialog::MirrorLightOrCamera(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  RebuildRotation(op, doc, kLightOrCameraAngles[AxisRow(axis)]);
+}
+
+void FlipItDialog::MirrorDeformer(BaseObject* op, Int32 axis, BaseDocument* doc,
+                                  Int32 type) const {
+  // The dispatch hands over only the ten deformer types; any other is left alone.
+  const TypeCorrection* row = FindCorrection(kDeformers, type);
+  if (row == nullptr) return;
+  TurnWithMiddle(*this, op, axis, doc, *row, kDeformerModes);
+}
+
+void FlipItDialog::MirrorParticleOrForce(BaseObject* op, Int32 axis, BaseDocument* doc,
+                                         Int32 type) const {
+  const TypeCorrection* row = FindCorrection(kParticleAndForces, type);
+  if (row == nullptr) return;
+  TurnWithMiddle(*this, op, axis, doc, *row, {});
+}
+
+void FlipItDialog::MirrorSweep(BaseObject* op, Int32 axis, BaseDocument* doc) const {
+  // Unlike the other corrections the matrix is set before the container is
+  // copied, and the spline data goes to the host's library inside the copy.
+  RebuildRotation(op, doc, kSweepAngles[AxisRow(axis)]);
+  BaseContainer copy = op->GetData();
+  if (sdk::SplineData* spline = copy.GetSplineDataWritable(kSweepSpline, kSplineDataType))
+    spline->Mirror();
+  ApplyChanges(copy, kSweepChanges);
+  CommitParameters(op, doc, copy);
+}
+
+}  // namespace tavisk

@@ -143,8 +143,9 @@ class Host {
   Window* window(Dialog* dlg) const;  // nullptr while closed
   bool is_open(Dialog* dlg) const;
   // What a user does in a window: each answers false, changing nothing,
-  // when the gadget is missing or disabled.
-  bool click(Dialog* dlg, std::int32_t gadget);              // sends the command
+  // when the gadget is missing, disabled (or in a disabled group), of
+  // another kind, or in a window that an open modal dialog blocks.
+  bool click(Dialog* dlg, std::int32_t gadget);  // a button; a check box turns over
   bool choose(Dialog* dlg, std::int32_t gadget, std::int32_t entry);  // choice, then command
   bool check(Dialog* dlg, std::int32_t gadget, bool on);     // check box, then command
   bool type_text(Dialog* dlg, std::int32_t gadget, std::string_view text);
@@ -174,8 +175,11 @@ class Host {
   // Reads a TIFF the way bitmaps.load does.
   static bool read_tiff(const std::string& path, Pixels& px, std::string* error);
 
- private:
+  // The host's internals, for the table's entries in host/src.
   struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 

@@ -64,27 +64,40 @@ class String {
   void Reset();
 
  private:
-  Bool Assign(std::string_view utf8);
+  friend class Filename;
+  // Replaces the text with the parts joined.  On an allocation failure the
+  // String is left as it was and the answer is false; the old block is
+  // released only after the new one holds the text, so any part may point
+  // into this String's own text.
+  Bool Assign(std::string_view first, std::string_view second = {},
+              std::string_view third = {});
   char* data_ = nullptr;
   std::size_t length_ = 0;
 };
 
 // ---- Filename -----------------------------------------------------------
-// A file path held as text.  The host treats backslash and slash alike as
-// separators, so the text is handed over as it is.
+// A file path held as text, with its directory part and its file part.  The
+// host treats backslash and slash alike as separators, so text is handed over
+// as it is; where the SDK joins two parts it puts '\\' on Windows and '/'
+// elsewhere between them.  A path made from text splits at its last
+// separator; a path made by SetDirectory, SetFile or operator+ keeps the
+// parts it was given, so that SetDirectory(dir) followed by SetFile(name)
+// always names dir + separator + name.
 class Filename {
  public:
   Filename() = default;
-  Filename(const String& path) : path_(path) {}  // NOLINT
-  Filename(const char* path) : path_(path) {}    // NOLINT
+  Filename(const String& path);  // NOLINT: paths are made from text freely
+  Filename(const char* path);    // NOLINT
 
   const String& GetString() const { return path_; }
   Bool IsPopulated() const { return path_.IsPopulated(); }
-  // The text up to the last separator; empty when there is none.
+  // The directory part (for a path made from text: the text up to the last
+  // separator; empty when there is none).
   Filename GetDirectory() const;
-  // The text after the last separator.
+  // The file part (for a path made from text: the text after the last
+  // separator).
   String GetFileString() const;
-  // Keeps the file part and puts it below dir.
+  // Keeps the file part and puts it below dir (dir's whole text).
   void SetDirectory(const Filename& dir);
   // Keeps the directory part and sets the file part.
   void SetFile(const String& file);
@@ -92,10 +105,13 @@ class Filename {
   friend Filename operator+(const Filename& dir, const String& name);
 
  private:
+  static Filename Join(std::string_view dir, std::string_view file);
+  std::string_view DirectoryPart() const;
+  std::string_view FilePart() const;
+
   String path_;
-  String dir_;
-  String file_;
-  void Rebuild();
+  std::size_t dir_length_ = 0;  // path_[0, dir_length_) is the directory part
+  std::size_t file_start_ = 0;  // path_[file_start_, end) is the file part
 };
 
 // ---- console and plug-in folder -----------------------------------------

@@ -78,7 +78,7 @@ class GeUserArea {
   virtual Bool LoadAreaValues() { return true; }
   virtual Bool MinimumSize(Int32& w, Int32& h) { (void)w; (void)h; return false; }
   virtual void OnResized(Int32 w, Int32 h) { (void)w; (void)h; }
-  // Fills the region with the dialog background.
+  // Fills the region with the dialog background colour.
   virtual void PaintArea(Int32 x1, Int32 y1, Int32 x2, Int32 y2);
   // The host's draw request; by default paints through PaintArea.
   virtual void PaintRequest(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const GuiMessage& msg);
@@ -98,8 +98,8 @@ class GeUserArea {
 
  private:
   friend class GeDialog;
-  // Releases an earlier host handle, then takes the new one.
-  void Adopt(::TaviskUserArea* handle, GeDialog* dialog);
+  // Gives the host handle back, if there is one; the area is detached then.
+  void ReleaseHandle();
   ::TaviskUserArea* handle_ = nullptr;
   GeDialog* dialog_ = nullptr;
 };

@@ -1,0 +1,377 @@
+// mirror_bench.cpp - whole mirror runs on large objects, as the mirror button
+// does them (undo on), each beside its floor: a plain loop doing only the data
+// work that cannot be avoided (one copy of the object's data for the undo
+// snapshot, the negation, the polygon reversal).  Prints a table of case,
+// time, floor, ratio to the floor and peak memory.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+// ---- peak memory: every C++ allocation in the process ------------------------
+namespace {
+std::atomic<std::size_t> g_current{0};
+std::atomic<std::size_t> g_peak{0};
+
+void Note(std::size_t add) {
+  const std::size_t now = g_current.fetch_add(add) + add;
+  std::size_t peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+void* Allocate(std::size_t size) {
+  void* block = std::malloc(size + 16);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  Note(size);
+  return static_cast<char*>(block) + 16;
+}
+void Release(void* p) noexcept {
+  if (p == nullptr) return;
+  void* block = static_cast<char*>(p) - 16;
+  g_current.fetch_sub(*static_cast<std::size_t*>(block));
+  std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr std::int32_t kCommand = 1024416;
+constexpr std::int32_t kMirror = 10022;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// ---- scenes --------------------------------------------------------------
+host::ObjectState Mesh(int n) {
+  host::ObjectState s;
+  s.type = 5100;
+  s.name = "Mesh";
+  s.points.resize(static_cast<std::size_t>(n));
+  s.polygons.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    s.points[i] = {i * 0.001, (i % 1000) * 0.5, -(i % 77) * 0.25};
+    s.polygons[i] = {i, (i + 1) % n, (i + 2) % n, (i + 3) % n};
+  }
+  return s;
+}
+
+host::ObjectState Spline(int n) {
+  host::ObjectState s;
+  s.type = 5101;
+  s.name = "Spline";
+  s.points.resize(static_cast<std::size_t>(n));
+  s.tangents.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    s.points[i] = {i * 0.01, 1.0, 2.0};
+    s.tangents[i] = {{-0.1, 0.2, 0.3}, {0.1, -0.2, -0.3}};
+  }
+  return s;
+}
+
+host::ObjectState Lattice(int n) {
+  host::ObjectState s;
+  s.type = 5108;
+  s.name = "FFD";
+  s.params.values[1001] = n;
+  s.params.values[1002] = n;
+  s.params.values[1003] = n;
+  s.points.resize(static_cast<std::size_t>(n) * n * n);
+  for (std::size_t i = 0; i < s.points.size(); ++i)
+    s.points[i] = {double(i % n), double((i / n) % n), double(i / (std::size_t(n) * n))};
+  return s;
+}
+
+host::ObjectState Small(const char* name) {
+  host::ObjectState s;
+  s.type = 5100;
+  s.name = name;
+  s.points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}};
+  s.polygons = {{0, 1, 2, 3}};
+  return s;
+}
+
+// chains of the given depth below one parent; depth 1 is one level of siblings
+void Hierarchy(host::Document& doc, int chains, int depth) {
+  host::Object* root = doc.create(Small("Root"));
+  host::Object* last_chain = nullptr;
+  for (int c = 0; c < chains; ++c) {
+    host::Object* parent = doc.create(Small("Node"), root, last_chain);
+    last_chain = parent;
+    for (int d = 1; d < depth; ++d) parent = doc.create(Small("Node"), parent, nullptr);
+  }
+  doc.selection() = {root};
+}
+
+// ---- one run ---------------------------------------------------------------
+struct Run {
+  std::unique_ptr<host::Host> host;
+  host::Dialog* dialog = nullptr;
+};
+
+Run Start(bool journal) {
+  Run r;
+  r.host = std::make_unique<host::Host>(host::Host::Options{journal});
+  const host::LoadResult loaded = r.host->load_plugin(TAVISK_PLUGIN_LIBRARY);
+  if (!loaded.ok) {
+    std::fprintf(stderr, "cannot load the plug-in: %s\n", loaded.error.c_str());
+    std::exit(1);
+  }
+  r.host->run_command(kCommand);
+  r.dialog = r.host->dialog(kCommand);
+  return r;
+}
+
+struct Result {
+  double seconds = 0;
+  double floor = 0;
+  std::size_t peak = 0;
+  std::size_t data = 0;
+};
+std::map<std::string, Result>& Results() {
+  static std::map<std::string, Result> results;
+  return results;
+}
+
+// ---- floors --------------------------------------------------------------
+// Each floor works on its own copy of the data, made before the clock starts,
+// as the host's object holds its data before the press.
+double FloorPoints(const host::ObjectState& s, bool reverse) {
+  std::vector<TaviskVector> points = s.points;
+  std::vector<host::Polygon> polys = s.polygons;
+  const auto t0 = Clock::now();
+  std::vector<TaviskVector> snapshot = points;  // the undo snapshot
+  std::vector<host::Polygon> poly_snapshot = polys;
+  for (TaviskVector& p : points) p.x = -p.x;
+  if (reverse)
+    for (host::Polygon& p : polys) std::swap(p.b, p.d);
+  benchmark::DoNotOptimize(snapshot.data());
+  benchmark::DoNotOptimize(poly_snapshot.data());
+  benchmark::DoNotOptimize(points.data());
+  benchmark::DoNotOptimize(polys.data());
+  benchmark::ClobberMemory();
+  return Seconds(t0, Clock::now());
+}
+
+double FloorTangents(const host::ObjectState& s) {
+  std::vector<TaviskVector> points = s.points;
+  std::vector<host::Tangent> tangents = s.tangents;
+  const auto t0 = Clock::now();
+  std::vector<TaviskVector> snapshot = points;
+  std::vector<host::Tangent> tangent_snapshot = tangents;
+  for (TaviskVector& p : points) p.x = -p.x;
+  for (host::Tangent& t : tangents) {
+    t.a.x = -t.a.x;
+    t.b.x = -t.b.x;
+  }
+  benchmark::DoNotOptimize(snapshot.data());
+  benchmark::DoNotOptimize(tangent_snapshot.data());
+  benchmark::DoNotOptimize(points.data());
+  benchmark::DoNotOptimize(tangents.data());
+  benchmark::ClobberMemory();
+  return Seconds(t0, Clock::now());
+}
+
+// The lattice exchange along X; Y and Z move the same amount of data.
+double FloorLattice(const host::ObjectState& s, int n) {
+  std::vector<TaviskVector> points = s.points;
+  const std::size_t nn = std::size_t(n);
+  const auto t0 = Clock::now();
+  std::vector<TaviskVector> snapshot = points;
+  for (std::size_t z = 0; z < nn; ++z)
+    for (std::size_t y = 0; y < nn; ++y)
+      for (std::size_t x = 0; x < nn / 2; ++x) {
+        TaviskVector& a = points[x + nn * y + nn * nn * z];
+        TaviskVector& b = points[nn - 1 - x + nn * y + nn * nn * z];
+        std::swap(a, b);
+        a.x = -a.x;
+        b.x = -b.x;
+      }
+  benchmark::DoNotOptimize(snapshot.data());
+  benchmark::DoNotOptimize(points.data());
+  benchmark::ClobberMemory();
+  return Seconds(t0, Clock::now());
+}
+
+// Many small objects: each one's data copied for its snapshot and mirrored.
+double FloorSmallObjects(int count) {
+  const host::ObjectState one = Small("n");
+  std::vector<host::ObjectState> objects(static_cast<std::size_t>(count), one);
+  const auto t0 = Clock::now();
+  for (host::ObjectState& s : objects) {
+    host::ObjectState snapshot = s;
+    for (TaviskVector& p : s.points) p.x = -p.x;
+    for (host::Polygon& p : s.polygons) std::swap(p.b, p.d);
+    benchmark::DoNotOptimize(snapshot.points.data());
+  }
+  benchmark::ClobberMemory();
+  return Seconds(t0, Clock::now());
+}
+
+// ---- cases -----------------------------------------------------------------
+// Times one mirror press (and, with undo, one undo after it) on a fresh scene.
+template <typename Build, typename Floor>
+void Case(benchmark::State& state, const std::string& name, bool journal, bool undo,
+          const std::vector<std::pair<std::int32_t, std::string>>& settings, Build build,
+          Floor floor) {
+  Result result;
+  for (auto _ : state) {
+    Run run = Start(journal);
+    result.data = build(run.host->document());
+    for (const auto& [gadget, value] : settings) {
+      if (value == "on") run.host->check(run.dialog, gadget, true);
+      else if (value == "off") run.host->check(run.dialog, gadget, false);
+      else if (gadget == 10020) run.host->pick_color(run.dialog, gadget, {1, 0, 0}, 1.0);
+      else run.host->choose(run.dialog, gadget, std::stoi(value));
+    }
+    const std::size_t base = g_current.load();
+    g_peak.store(base);
+    auto t0 = Clock::now();
+    run.host->click(run.dialog, kMirror);
+    auto t1 = Clock::now();
+    if (undo) {
+      t0 = Clock::now();
+      run.host->document().undo();
+      t1 = Clock::now();
+    }
+    const double seconds = Seconds(t0, t1);
+    state.SetIterationTime(seconds);
+    result.seconds = seconds;
+    result.peak = g_peak.load() - base + result.data;
+    result.floor = floor();
+  }
+  state.counters["floor_s"] = result.floor;
+  state.counters["ratio"] = result.seconds / result.floor;
+  state.counters["peak_MiB"] = double(result.peak) / (1 << 20);
+  Results()[name] = result;
+}
+
+constexpr int kMillion = 1000000;
+
+std::size_t MeshBytes(const host::ObjectState& s) {
+  return s.points.size() * sizeof(TaviskVector) + s.polygons.size() * sizeof(host::Polygon) +
+         s.tangents.size() * sizeof(host::Tangent);
+}
+
+void RegisterAll() {
+  static const host::ObjectState mesh = Mesh(kMillion);
+  static const host::ObjectState spline = Spline(kMillion);
+  static const host::ObjectState lattice = Lattice(100);
+  const auto mesh_build = [](host::Document& doc) {
+    doc.selection() = {doc.create(mesh)};
+    return MeshBytes(mesh);
+  };
+  const auto mesh_floor = [] { return FloorPoints(mesh, true); };
+
+  benchmark::RegisterBenchmark("1 mesh 1M mirror", [=](benchmark::State& st) {
+    Case(st, "1 mesh 1M mirror", false, false, {}, mesh_build, mesh_floor);
+  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("1 mesh 1M undo", [=](benchmark::State& st) {
+    Case(st, "1 mesh 1M undo", false, true, {}, mesh_build, mesh_floor);
+  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+  for (const bool journal : {false, true}) {
+    const std::string name = journal ? "2 spline 1M (journal on)" : "2 spline 1M";
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+      Case(st, name, journal, false, {},
+           [](host::Document& doc) {
+             doc.selection() = {doc.create(spline)};
+             return MeshBytes(spline);
+           },
+           [] { return FloorTangents(spline); });
+    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  }
+
+  const char* axes[] = {"X", "Y", "Z"};
+  for (int a = 0; a < 3; ++a) {
+    for (const bool undo : {false, true}) {
+      const std::string name = std::string("3 lattice 100^3 ") + axes[a] + (undo ? " undo" : "");
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+        Case(st, name, false, undo, {{10005, std::to_string(5000 + a)}},
+             [](host::Document& doc) {
+               doc.selection() = {doc.create(lattice)};
+               return MeshBytes(lattice);
+             },
+             [] { return FloorLattice(lattice, 100); });
+      })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    }
+  }
+
+  struct Shape {
+    const char* name;
+    int chains, depth;
+  };
+  static const Shape shapes[] = {{"4 tree 10k (100 chains x 100)", 100, 100},
+                                 {"4 tree 100k (1000 chains x 100)", 1000, 100},
+                                 {"4 siblings 10k", 10000, 1},
+                                 {"4 siblings 100k", 100000, 1}};
+  for (const Shape& shape : shapes) {
+    benchmark::RegisterBenchmark(shape.name, [shape](benchmark::State& st) {
+      Case(st, shape.name, false, false, {},
+           [shape](host::Document& doc) {
+             Hierarchy(doc, shape.chains, shape.depth);
+             return std::size_t(shape.chains) * shape.depth * MeshBytes(Small("n"));
+           },
+           [shape] { return FloorSmallObjects(shape.chains * shape.depth); });
+    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  }
+
+  benchmark::RegisterBenchmark("5 mesh 1M clone 5071 + colour", [=](benchmark::State& st) {
+    Case(st, "5 mesh 1M clone 5071 + colour", false, false,
+         {{10008, "on"}, {10016, "5071"}, {10018, "off"}, {10019, "5202"}, {10020, "1,0,0"}},
+         mesh_build, [] {
+           // the clone's own copy, then the mirror's floor on it
+           const auto t0 = Clock::now();
+           std::vector<TaviskVector> copy = mesh.points;
+           std::vector<host::Polygon> polys = mesh.polygons;
+           benchmark::DoNotOptimize(copy.data());
+           benchmark::DoNotOptimize(polys.data());
+           benchmark::ClobberMemory();
+           return Seconds(t0, Clock::now()) + FloorPoints(mesh, true);
+         });
+  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+void PrintTable() {
+  std::printf("\n%-36s %12s %12s %8s %12s\n", "case", "time (ms)", "floor (ms)", "ratio", "peak (MiB)");
+  for (const auto& [name, r] : Results())
+    std::printf("%-36s %12.2f %12.2f %8.2f %12.1f\n", name.c_str(), r.seconds * 1e3, r.floor * 1e3,
+                r.seconds / r.floor, double(r.peak) / (1 << 20));
+  const auto small = Results().find("4 siblings 10k");
+  const auto large = Results().find("4 siblings 100k");
+  if (small != Results().end() && large != Results().end())
+    std::printf("siblings 100k / 10k: %.2f\n", large->second.seconds / small->second.seconds);
+  const auto tsmall = Results().find("4 tree 10k (100 chains x 100)");
+  const auto tlarge = Results().find("4 tree 100k (1000 chains x 100)");
+  if (tsmall != Results().end() && tlarge != Results().end())
+    std::printf("tree 100k / 10k: %.2f\n", tlarge->second.seconds / tsmall->second.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}

@@ -1,0 +1,117 @@
+// settings.cpp - turning the text of a --set value into a user's action on
+// the gadget, by the gadget's kind.
+#include "settings.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+struct BoolWord {
+  std::string_view word;
+  bool value;
+};
+constexpr std::array<BoolWord, 6> kBoolWords{
+    {{"on", true}, {"off", false}, {"true", true}, {"false", false}, {"1", true}, {"0", false}}};
+
+std::optional<bool> parse_bool(std::string_view text) {
+  for (const BoolWord& w : kBoolWords)
+    if (w.word == text) return w.value;
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> parse_int(std::string_view text) {
+  std::int32_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> parse_double(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return v;
+}
+
+// "r,g,b" or "r,g,b,brightness".
+std::optional<std::vector<double>> parse_numbers(const std::string& text) {
+  std::vector<double> out;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ',')) {
+    const auto v = parse_double(part);
+    if (!v) return std::nullopt;
+    out.push_back(*v);
+  }
+  if (out.size() != 3 && out.size() != 4) return std::nullopt;
+  return out;
+}
+
+using Setter = std::string (*)(host::Host&, host::Dialog*, const host::Gadget&,
+                               const std::string&);
+
+std::string set_choice(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
+                       const std::string& value) {
+  const auto entry = parse_int(value);
+  if (!entry) return "a choice wants an entry id, not \"" + value + "\"";
+  if (!h.choose(dlg, g.id, *entry)) return "has no entry " + value;
+  return {};
+}
+
+std::string set_checkbox(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
+                         const std::string& value) {
+  const auto on = parse_bool(value);
+  if (!on) return "a check box wants on/off/true/false/1/0, not \"" + value + "\"";
+  return h.check(dlg, g.id, *on) ? "" : "refused the value";
+}
+
+std::string set_text(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
+                     const std::string& value) {
+  return h.type_text(dlg, g.id, value) ? "" : "refused the value";
+}
+
+std::string set_color(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
+                      const std::string& value) {
+  const auto v = parse_numbers(value);
+  if (!v) return "a colour wants r,g,b or r,g,b,brightness, not \"" + value + "\"";
+  const double brightness = v->size() == 4 ? (*v)[3] : g.brightness;
+  return h.pick_color(dlg, g.id, {(*v)[0], (*v)[1], (*v)[2]}, brightness) ? ""
+                                                                           : "refused the value";
+}
+
+struct KindSetter {
+  std::string_view kind;
+  Setter set;
+};
+constexpr std::array<KindSetter, 4> kSetters{{{"choice", set_choice},
+                                              {"checkbox", set_checkbox},
+                                              {"text", set_text},
+                                              {"color", set_color}}};
+
+}  // namespace
+
+std::string apply_setting(host::Host& h, host::Dialog* dlg, std::int32_t id,
+                          const std::string& value) {
+  const host::Window* w = h.window(dlg);
+  const host::Gadget* g = w == nullptr ? nullptr : w->gadget(id);
+  const std::string name = "gadget " + std::to_string(id);
+  if (g == nullptr) return "the options dialog has no " + name;
+  if (!g->enabled) return name + " is disabled";
+  for (const KindSetter& s : kSetters)
+    if (s.kind == g->kind) {
+      const host::Gadget copy = *g;  // the action may rebuild the window
+      const std::string why = s.set(h, dlg, copy, value);
+      return why.empty() ? why : name + " " + why;
+    }
+  return name + " is a " + g->kind + " and takes no value";
+}
+
+}  // namespace cli

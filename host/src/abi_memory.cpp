@@ -1,0 +1,48 @@
+// abi_memory.cpp - the memory and console sub-tables: zero-filled blocks
+// tagged with the source location that asked for them (a leak report names
+// its origin), and the console's lines.
+#include <cstdlib>
+
+#include "host_impl.h"
+
+namespace host {
+namespace {
+
+void* allocate(size_t size, const char* file, int32_t line) {
+  Host::Impl* h = live();
+  if (h == nullptr) return nullptr;
+  const std::string where = file == nullptr ? std::string("?") : std::string(file);
+  if (h->faults.should_fail(Fault::Allocate, where)) return nullptr;
+  // calloc(0) may answer null; every request gets its own block.
+  void* block = std::calloc(size == 0 ? 1 : size, 1);
+  if (block == nullptr) return nullptr;
+  h->blocks.insert(block);
+  h->accounting.acquire("memory", block, where + ":" + std::to_string(line));
+  return block;
+}
+
+// A block the host did not hand out (or already took back) is left alone:
+// freeing it would corrupt the heap.
+void release(void* block) {
+  Host::Impl* h = live();
+  if (h == nullptr || block == nullptr) return;
+  if (h->blocks.erase(block) == 0) return;
+  h->accounting.release("memory", block);
+  std::free(block);
+}
+
+void print(const char* text, size_t length) {
+  Host::Impl* h = live();
+  if (h == nullptr) return;
+  h->print(text_of(text, length));
+}
+
+constexpr TaviskMemoryTable kMemory{allocate, release};
+constexpr TaviskConsoleTable kConsole{print};
+
+}  // namespace
+
+const TaviskMemoryTable* memory_table() { return &kMemory; }
+const TaviskConsoleTable* console_table() { return &kConsole; }
+
+}  // namespace host

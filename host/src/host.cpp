@@ -1,0 +1,75 @@
+// host.cpp - the Host object itself: which host is live, its bookkeeping,
+// console and active document.  The table's C entries have no context
+// argument, so they reach the one live host through Host::current().
+#include <cstdlib>
+
+#include "host_impl.h"
+
+namespace host {
+
+namespace {
+Host* g_current = nullptr;
+}  // namespace
+
+Host::Impl* live() { return g_current == nullptr ? nullptr : &g_current->impl(); }
+
+Host::Impl::Impl(Host& self, Options opts) : host(self), options(opts) {
+  journal.set_enabled(options.journal);
+}
+
+Host::Impl::~Impl() {
+  // Blocks a plug-in never returned are the host's to free; the accounting
+  // has already reported them.
+  for (void* block : blocks) std::free(block);
+}
+
+void Host::Impl::print(std::string line) {
+  journal.add("console", line);
+  console.push_back(std::move(line));
+}
+
+std::shared_ptr<Dialog> Host::Impl::find_dialog(const void* handle) const {
+  const auto it = dialogs.find(handle);
+  return it == dialogs.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<UserArea> Host::Impl::find_area(const void* handle) const {
+  const auto it = areas.find(handle);
+  return it == areas.end() ? nullptr : it->second;
+}
+
+Bitmap* Host::Impl::find_bitmap(const void* handle) const {
+  const auto it = bitmaps.find(handle);
+  return it == bitmaps.end() ? nullptr : it->second.get();
+}
+
+Resource* Host::Impl::find_resource(const void* handle) const {
+  const auto it = resources.find(handle);
+  return it == resources.end() ? nullptr : it->second.get();
+}
+
+Host::Host() : Host(Options{}) {}
+
+// The newest host is the live one; once it is gone no host is live and the
+// table answers failure.
+Host::Host(Options options) : impl_(std::make_unique<Impl>(*this, options)) { g_current = this; }
+
+Host::~Host() {
+  shutdown();
+  if (g_current == this) g_current = nullptr;
+}
+
+Host* Host::current() { return g_current; }
+const TaviskHostTable* Host::table() const { return host_table(); }
+Journal& Host::journal() { return impl_->journal; }
+FaultPlan& Host::faults() { return impl_->faults; }
+Accounting& Host::accounting() { return impl_->accounting; }
+
+const std::vector<std::string>& Host::console() const { return impl_->console; }
+void Host::print(std::string line) { impl_->print(std::move(line)); }
+
+Document& Host::document() { return impl_->document; }
+void Host::set_active_document_missing(bool missing) { impl_->document_missing = missing; }
+bool Host::active_document_missing() const { return impl_->document_missing; }
+
+}  // namespace host

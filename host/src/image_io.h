@@ -1,0 +1,18 @@
+// image_io.h - reading and writing image files as RGB8 pixels: TIFF through
+// libtiff (when the build has it), PNG through a small encoder of our own.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+namespace host {
+
+// What reading an image file came to, in the bitmap table's terms.
+enum class ImageRead { Ok, Missing, WrongType, OutOfMemory, FileError };
+
+ImageRead read_tiff_file(const std::string& path, Host::Pixels& out, std::string& error);
+bool write_tiff_file(const Host::Pixels& px, const std::string& path, std::string& error);
+bool write_png_file(const Host::Pixels& px, const std::string& path, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,242 @@
+// scenario_fuzz.cpp - whole mirror runs through the host on scenes made from
+// the fuzzer's bytes: objects of every type the plug-in corrects, degenerate
+// matrices (zero axes, axes not at right angles, huge and non-finite values),
+// lattices whose grid counts exceed their points, splines under sweeps, deep
+// and wide hierarchies, and random options.  Each run must not crash, must
+// leak no handle, one undo must restore the scene bit for bit, and redo must
+// give the mirrored scene again.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "sdk/module.h"
+
+namespace {
+
+constexpr std::int32_t kTypes[] = {
+    5100, 5101, 5108, 5140, 5102, 5103, 5150, 5116, 5117, 5118, 5109, 5111, 5112, 5113, 5114,
+    5115, 5119, 5128, 5131, 5134, 5133, 5146, 5145, 5143, 5149, 5147, 5148, 5162, 5170, 5174,
+    5168, 5164, 5167, 5171, 5172, 5163, 5165, 5169, 5173, 5175, 5176, 5181, 5186, 5189};
+constexpr std::int32_t kParams[] = {1001, 1002, 1003, 1004, 1005, 1016, 1200, 1201, 1202, 1300, 2300, 5004};
+
+double Number(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0: return 0.0;
+    case 1: return std::numeric_limits<double>::quiet_NaN();
+    case 2: return std::numeric_limits<double>::infinity();
+    case 3: return -1e308;
+    case 4: return 1e-310;
+    default: return in.ConsumeFloatingPointInRange<double>(-100.0, 100.0);
+  }
+}
+
+TaviskVector Vec(FuzzedDataProvider& in) { return {Number(in), Number(in), Number(in)}; }
+
+TaviskMatrix Matrix(FuzzedDataProvider& in) {
+  TaviskMatrix m{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: break;  // identity
+    case 1: m.v2 = {0, 0, 0}; break;  // a zero axis
+    case 2: m.v2 = {1, 1, 0}; break;  // axes not at right angles
+    default: m = {Vec(in), Vec(in), Vec(in), Vec(in)};
+  }
+  m.off = Vec(in);
+  return m;
+}
+
+host::Value Param(FuzzedDataProvider& in, std::int32_t id) {
+  if (id == 1016) {
+    host::SplineData s;
+    const int n = in.ConsumeIntegralInRange<int>(0, 4);
+    for (int i = 0; i < n; ++i) s.knots.push_back({Number(in), Number(in)});
+    return s;
+  }
+  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: {
+      const int pick = in.ConsumeIntegralInRange<int>(0, 2);
+      return pick == 0 ? std::numeric_limits<std::int32_t>::max()
+                       : in.ConsumeIntegralInRange<std::int32_t>(-2, 8);
+    }
+    case 1: return Number(in);
+    case 2: return in.ConsumeBool();
+    default: return Vec(in);
+  }
+}
+
+host::ObjectState Object(FuzzedDataProvider& in, int index) {
+  host::ObjectState s;
+  s.type = in.PickValueInArray(kTypes);
+  s.name = "o" + std::to_string(index);
+  s.ml = Matrix(in);
+  const int params = in.ConsumeIntegralInRange<int>(0, 4);
+  for (int i = 0; i < params; ++i) {
+    const std::int32_t id = in.PickValueInArray(kParams);
+    s.params.values[id] = Param(in, id);
+  }
+  const int points = in.ConsumeIntegralInRange<int>(0, 12);
+  for (int i = 0; i < points; ++i) s.points.push_back(Vec(in));
+  if (points >= 3) {
+    const int polys = in.ConsumeIntegralInRange<int>(0, 4);
+    for (int i = 0; i < polys; ++i) {
+      auto v = [&] { return in.ConsumeIntegralInRange<std::int32_t>(0, points - 1); };
+      const std::int32_t a = v(), b = v(), c = v();
+      s.polygons.push_back({a, b, c, in.ConsumeBool() ? c : v()});
+    }
+  }
+  const int tangents = in.ConsumeIntegralInRange<int>(0, 4);
+  for (int i = 0; i < tangents; ++i) s.tangents.push_back({Vec(in), Vec(in)});
+  return s;
+}
+
+// ---- bitwise capture of a whole document ----------------------------------
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const TaviskVector& a, const TaviskVector& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+bool SameValue(const host::Value& a, const host::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* d = std::get_if<double>(&a)) return SameBits(*d, std::get<double>(b));
+  if (const auto* v = std::get_if<TaviskVector>(&a)) return SameBits(*v, std::get<TaviskVector>(b));
+  if (const auto* s = std::get_if<host::SplineData>(&a)) {
+    const auto& t = std::get<host::SplineData>(b);
+    if (s->knots.size() != t.knots.size()) return false;
+    for (std::size_t i = 0; i < s->knots.size(); ++i)
+      if (!SameBits(s->knots[i].position, t.knots[i].position) ||
+          !SameBits(s->knots[i].value, t.knots[i].value))
+        return false;
+    return true;
+  }
+  return a == b;
+}
+
+bool SameState(const host::ObjectState& a, const host::ObjectState& b) {
+  if (a.type != b.type || a.name != b.name) return false;
+  if (!SameBits(a.ml.off, b.ml.off) || !SameBits(a.ml.v1, b.ml.v1) || !SameBits(a.ml.v2, b.ml.v2) ||
+      !SameBits(a.ml.v3, b.ml.v3))
+    return false;
+  if (a.params.values.size() != b.params.values.size()) return false;
+  for (auto i = a.params.values.begin(), j = b.params.values.begin(); i != a.params.values.end(); ++i, ++j)
+    if (i->first != j->first || !SameValue(i->second, j->second)) return false;
+  if (a.points.size() != b.points.size() || a.polygons.size() != b.polygons.size() ||
+      a.tangents.size() != b.tangents.size())
+    return false;
+  for (std::size_t i = 0; i < a.points.size(); ++i)
+    if (!SameBits(a.points[i], b.points[i])) return false;
+  for (std::size_t i = 0; i < a.polygons.size(); ++i) {
+    const host::Polygon& p = a.polygons[i];
+    const host::Polygon& q = b.polygons[i];
+    if (p.a != q.a || p.b != q.b || p.c != q.c || p.d != q.d) return false;
+  }
+  for (std::size_t i = 0; i < a.tangents.size(); ++i)
+    if (!SameBits(a.tangents[i].a, b.tangents[i].a) || !SameBits(a.tangents[i].b, b.tangents[i].b))
+      return false;
+  return a.color.use_color == b.color.use_color && SameBits(a.color.color, b.color.color) &&
+         a.color.xray == b.color.xray;
+}
+
+struct Capture {
+  std::vector<host::ObjectState> states;
+  std::vector<int> depth;
+  std::vector<int> selection;
+  int active = -1;
+};
+
+Capture Take(const host::Document& doc) {
+  Capture c;
+  const std::vector<host::Object*> all = doc.all();
+  for (host::Object* op : all) {
+    c.states.push_back(op->state);
+    int d = 0;
+    for (host::Object* up = op->up(); up != nullptr; up = up->up()) ++d;
+    c.depth.push_back(d);
+  }
+  auto index = [&](const host::Object* op) {
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i] == op) return int(i);
+    return -1;
+  };
+  for (host::Object* op : doc.selection()) c.selection.push_back(index(op));
+  c.active = index(doc.active());
+  return c;
+}
+
+bool Same(const Capture& a, const Capture& b) {
+  if (a.states.size() != b.states.size() || a.depth != b.depth || a.selection != b.selection ||
+      a.active != b.active)
+    return false;
+  for (std::size_t i = 0; i < a.states.size(); ++i)
+    if (!SameState(a.states[i], b.states[i])) return false;
+  return true;
+}
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "scenario check failed: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  host::Host h(host::Host::Options{false});
+  const host::LoadResult loaded =
+      h.attach_plugin(c4d_main, &g_maxon, TAVISK_PLUGIN_FOLDER "/tavisk.so");
+  Check(loaded.ok, "the plug-in attaches");
+
+  // The scene: each object below one of the earlier ones or at the top; a
+  // run of chained objects makes deep hierarchies, a run at one parent wide ones.
+  host::Document& doc = h.document();
+  std::vector<host::Object*> made;
+  const int count = in.ConsumeIntegralInRange<int>(1, 40);
+  for (int i = 0; i < count; ++i) {
+    host::Object* parent = nullptr;
+    if (!made.empty() && in.ConsumeBool())
+      parent = made[in.ConsumeIntegralInRange<std::size_t>(0, made.size() - 1)];
+    made.push_back(doc.create(Object(in, i), parent, nullptr));
+  }
+  if (in.ConsumeBool()) {  // a deep chain below the last object
+    host::Object* parent = made.back();
+    const int deep = in.ConsumeIntegralInRange<int>(0, 300);
+    for (int i = 0; i < deep; ++i) parent = doc.create(host::ObjectState{}, parent, nullptr);
+  }
+  const bool select = in.ConsumeIntegralInRange<int>(0, 9) != 0;
+  if (select) doc.selection() = {made[in.ConsumeIntegralInRange<std::size_t>(0, made.size() - 1)]};
+
+  Check(h.run_command(1024416), "the command opens its dialog");
+  host::Dialog* dlg = h.dialog(1024416);
+  Check(dlg != nullptr, "the options dialog exists");
+  h.choose(dlg, 10005, 5000 + in.ConsumeIntegralInRange<int>(0, 2));
+  h.choose(dlg, 10006, 5050 + in.ConsumeIntegralInRange<int>(0, 3));
+  for (const std::int32_t flag : {10008, 10009, 10007, 10010, 10011, 10012, 10013, 10014, 10018, 10021})
+    h.check(dlg, flag, in.ConsumeBool());
+  h.choose(dlg, 10016, 5070 + in.ConsumeIntegralInRange<int>(0, 3));
+  h.choose(dlg, 10019, 5200 + in.ConsumeIntegralInRange<int>(0, 3));
+  h.type_text(dlg, 10017, in.ConsumeRandomLengthString(8));
+  h.pick_color(dlg, 10020, {Number(in), Number(in), Number(in)}, Number(in));
+
+  const Capture before = Take(doc);
+  const std::size_t steps = doc.undo_steps();
+  Check(h.click(dlg, 10022), "the mirror button answers");
+  Check(!doc.undo_group_open(), "the run closes its undo group");
+  Check(doc.undo_steps() == steps + (select ? 1 : 0), "one undo step exactly when an object was selected");
+  if (select) {
+    const Capture after = Take(doc);
+    Check(doc.undo(), "undo");
+    Check(Same(Take(doc), before), "one undo restores the scene exactly");
+    Check(doc.redo(), "redo");
+    Check(Same(Take(doc), after), "redo gives the mirrored scene again");
+  }
+  h.request_close(dlg);
+  h.shutdown();
+  Check(h.accounting().leaks().empty(), "no handle leaks");
+  return 0;
+}

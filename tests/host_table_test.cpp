@@ -1,0 +1,108 @@
+// host_table_test.cpp - the table's plain services: memory with its
+// accounting, the console, message boxes, file opening (which never runs
+// anything), resource objects, and which host the table serves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "fixture.h"
+#include "host_fake_plugin.h"
+
+namespace {
+
+using host_test::table;
+using Strings = std::vector<std::string>;
+
+class TableTest : public tavisk_test::HostTest {};
+
+TEST_F(TableTest, MemoryIsZeroFilledAndAccountedByItsSourceLocation) {
+  auto* block = static_cast<unsigned char*>(table().memory->allocate(64, "flipit.cpp", 42));
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(block[i], 0) << i;
+  EXPECT_EQ(host().accounting().leaks(), (Strings{"memory flipit.cpp:42"}));
+  void* empty = table().memory->allocate(0, "x.cpp", 1);
+  EXPECT_NE(empty, nullptr) << "a request of no bytes still gets its own block";
+  table().memory->release(empty);
+  table().memory->release(block);
+  EXPECT_TRUE(host().accounting().leaks().empty());
+}
+
+TEST_F(TableTest, ReleasingABlockTheHostDidNotGiveIsHarmless) {
+  void* block = table().memory->allocate(8, "a.cpp", 1);
+  table().memory->release(block);
+  table().memory->release(block);  // twice
+  int local = 0;
+  table().memory->release(&local);  // never the host's
+  table().memory->release(nullptr);
+  EXPECT_TRUE(host().accounting().leaks().empty());
+}
+
+TEST_F(TableTest, ConsoleAndMessageBoxesAreJournaled) {
+  table().console->print("Failed to register Tavisk.", 26);
+  host().print("from the host");
+  EXPECT_EQ(host().console(), (Strings{"Failed to register Tavisk.", "from the host"}));
+  const std::string text = "Tavisk system error\n(short of memory?)";
+  EXPECT_EQ(table().commands->message_box(text.data(), text.size(), 48), 1);
+  EXPECT_EQ(host().journal().texts("messagebox"), (Strings{"48 " + text}));
+}
+
+TEST_F(TableTest, TheJournalCanBeOffWhileCountsGoOn) {
+  host_.reset();
+  host_ = std::make_unique<host::Host>(host::Host::Options{false});
+  table().commands->message_box("x", 1, 0);
+  table().console->print("line", 4);
+  EXPECT_TRUE(host().journal().entries().empty());
+  EXPECT_EQ(host().journal().count("messagebox"), 1u);
+  EXPECT_EQ(host().console().size(), 1u);
+}
+
+TEST_F(TableTest, OpeningAFileOnlyRecordsTheRequest) {
+  host_test::TempFolder folder;
+  const std::filesystem::path marker = folder.path() / "ran";
+  const std::string script = folder.write("Tavisk.pdf", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  std::string backslashed = script;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(table().commands->open_file_default(backslashed.data(), backslashed.size()), 1);
+  const std::string missing = folder.str() + "/none.pdf";
+  EXPECT_EQ(table().commands->open_file_default(missing.data(), missing.size()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "nothing may be executed";
+  EXPECT_EQ(host().journal().texts("fileopen"), (Strings{backslashed, missing}));
+}
+
+TEST_F(TableTest, ResourceObjectsAreAccountedUntilReleased) {
+  host_test::TempFolder folder;
+  const std::string path = folder.str();
+  TaviskResource* res = table().resources->create(path.data(), path.size(), 1);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(host().accounting().count("resource"), 1u);
+  table().resources->release(res);
+  table().resources->release(res);
+  EXPECT_EQ(host().accounting().count("resource"), 0u);
+}
+
+TEST(HostLifeTest, TheTableServesTheLiveHostOnly) {
+  const TaviskHostTable* t = nullptr;
+  {
+    host::Host h;
+    EXPECT_EQ(host::Host::current(), &h);
+    t = h.table();
+    EXPECT_EQ(t->api_version, TAVISK_HOST_API_VERSION);
+    EXPECT_EQ(t->size, sizeof(TaviskHostTable));
+    for (const void* sub : {static_cast<const void*>(t->memory), static_cast<const void*>(t->console),
+                            static_cast<const void*>(t->commands), static_cast<const void*>(t->resources),
+                            static_cast<const void*>(t->dialogs), static_cast<const void*>(t->user_areas),
+                            static_cast<const void*>(t->bitmaps)})
+      EXPECT_NE(sub, nullptr);
+  }
+  EXPECT_EQ(host::Host::current(), nullptr);
+  // With no host the entries answer failure instead of touching a dead one.
+  EXPECT_EQ(t->memory->allocate(8, "a.cpp", 1), nullptr);
+  EXPECT_EQ(t->bitmaps->allocate(), nullptr);
+  t->console->print("nobody", 6);
+}
+
+}  // namespace

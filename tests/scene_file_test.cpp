@@ -1,0 +1,274 @@
+// scene_file_test.cpp - the scene file: what save_scene writes reads back as
+// the same scene, bit for bit; every malformed file gets its "LINE:COL:"
+// message and leaves the document as it was; the example scenes load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "host/scene.h"
+
+namespace {
+
+using host::Document;
+using host::Object;
+using host::ObjectState;
+
+ObjectState tricky_object() {
+  ObjectState s;
+  s.name = "Mesh \"quoted\" \\ \xC3\xA9\t\x01";
+  s.type = host::type_id::kPolygon;
+  s.ml = {{0.1, -0.0, 1e-310}, {1.0 / 3, 2.0 / 3, -1e300},
+          {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), 9007199254740993.0},
+          {123456789012345680.0, -5e-324, 0.30000000000000004}};
+  s.points = {{1, 2, 3}, {-0.0, 0.5, 7e22}, {4, 5, 6}, {7, 8, 9}};
+  s.polygons = {{0, 1, 2, 3}, {0, 1, 2, 2}};
+  s.tangents = {{{0.1, 0.2, 0.3}, {-0.1, -0.2, -0.3}}};
+  s.params.values[1300] = std::int32_t{-2147483647 - 1};
+  s.params.values[1201] = 0.1 + 0.2;
+  s.params.values[1200] = true;
+  s.params.values[1002] = TaviskVector{1e-7, -0.0, 3};
+  s.params.values[1016] = host::SplineData{{{0, 0.1}, {1, -1e-300}}};
+  s.params.values[7] = std::string("line\nbreak");
+  s.params.values[-3] = std::string();
+  s.color = {2, {0.9, 0.1, 1.0 / 7}, 1};
+  return s;
+}
+
+void build_tricky(Document& doc) {
+  Object* mesh = doc.create(tricky_object());
+  ObjectState child;
+  child.name = "Child";
+  child.type = 424242;  // a type the registry does not name
+  Object* c = doc.create(child, mesh);
+  ObjectState spline;
+  spline.name = "Spline";
+  spline.type = host::type_id::kSpline;
+  doc.create(spline, c);
+  ObjectState last;
+  last.name = "Last";
+  Object* l = doc.create(last, nullptr, mesh);
+  doc.set_selection({l, mesh}, c);
+}
+
+TEST(SceneFile, SaveThenLoadGivesTheSameSceneBitForBit) {
+  Document doc;
+  build_tricky(doc);
+  const std::string text = host::save_scene(doc);
+  Document loaded;
+  const auto error = host::load_scene(text, loaded);
+  ASSERT_FALSE(error) << error->message << "\n" << text;
+  EXPECT_TRUE(loaded.same_as(doc)) << text;
+  EXPECT_EQ(host::save_scene(loaded), text);
+  EXPECT_EQ(loaded.find("Child")->state.type, 424242);
+}
+
+TEST(SceneFile, EmptyDocumentRoundTrips) {
+  Document doc, loaded;
+  const std::string text = host::save_scene(doc);
+  ASSERT_FALSE(host::load_scene(text, loaded));
+  EXPECT_TRUE(loaded.same_as(doc));
+}
+
+TEST(SceneFile, ReadsTheDocumentedFormat) {
+  const char* text = R"({ "objects": [ { "name": "Cube", "type": 5100,
+        "matrix": { "off": [0,0,0], "v1": [1,0,0], "v2": [0,1,0], "v3": [0,0,1] },
+        "points": [[1,2,3], [4,5,6], [7,8,9], [0,0,0]], "polygons": [[0,1,2,3], [0,1,2]],
+        "tangents": [[0,0,0, 1,1,1]],
+        "params": { "1300": {"int": 3}, "1201": {"float": 0.5}, "1200": {"bool": true},
+                    "1002": {"vector": [1,2,3]}, "1016": {"spline": [[0,0],[1,1]]},
+                    "7": {"string": "x"} },
+        "color": { "mode": 0, "color": [1,0,0], "xray": false },
+        "children": [ { "name": "Light", "type": "light" } ] } ],
+     "selection": ["Cube"], "active": "Cube" })";
+  Document doc;
+  const auto error = host::load_scene(text, doc);
+  ASSERT_FALSE(error) << error->message;
+  const Object* cube = doc.find("Cube");
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->state.type, 5100);
+  EXPECT_EQ(cube->state.polygons[1].d, 2) << "a triangle repeats its third index";
+  EXPECT_EQ(cube->state.tangents[0].b.y, 1);
+  EXPECT_EQ(std::get<std::int32_t>(cube->state.params.values.at(1300)), 3);
+  EXPECT_EQ(std::get<double>(cube->state.params.values.at(1201)), 0.5);
+  EXPECT_EQ(std::get<bool>(cube->state.params.values.at(1200)), true);
+  EXPECT_EQ(std::get<TaviskVector>(cube->state.params.values.at(1002)).z, 3);
+  EXPECT_EQ(std::get<host::SplineData>(cube->state.params.values.at(1016)).knots.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(cube->state.params.values.at(7)), "x");
+  EXPECT_EQ(cube->state.color.color.x, 1);
+  EXPECT_EQ(cube->down()->state.type, host::type_id::kLight);
+  EXPECT_EQ(doc.selection(), std::vector<Object*>{doc.find("Cube")});
+  EXPECT_EQ(doc.active(), cube);
+}
+
+TEST(SceneFile, MembersMayComeInAnyOrder) {
+  Document doc;
+  const auto error = host::load_scene(
+      R"({"active": "A", "objects": [{"polygons": [[0, 1, 2]], "type": "polygon",
+          "points": [[0,0,0], [1,0,0], [0,1,0]], "name": "A"}], "selection": ["A"]})",
+      doc);
+  ASSERT_FALSE(error) << error->message;
+  EXPECT_EQ(doc.first()->state.polygons.size(), 1u);
+  EXPECT_EQ(doc.active(), doc.first());
+}
+
+struct Malformed {
+  const char* what;
+  std::string text;
+  // Where the error is: "LINE:COL" as given, or (for one-line texts) the
+  // column where the fragment `at` first begins.
+  const char* where;
+  const char* at;
+  const char* message;  // a part of what follows the position
+};
+
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.what; }
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+const std::string kObj = R"({"objects": [{"name": "A", "type": "polygon", )";
+const std::string kPoints = R"("points": [[0,0,0],[1,0,0],[0,1,0]], )";
+
+const Malformed kMalformed[] = {
+    // Not JSON at all: the parser's position.
+    {"empty", "", "1:1", nullptr, "unexpected end of input"},
+    {"only blanks", "  \n  ", "2:3", nullptr, "unexpected end of input"},
+    {"truncated", "{\n  \"objects\": [\n    { \"name\": \"A\", \"type\": \"null\" }", "3:36", nullptr,
+     "unexpected end of input"},
+    {"not JSON", "objects = []", "1:1", nullptr, "invalid literal"},
+    {"trailing comma", "{\"objects\": [],}", "1:16", nullptr, "expected string literal"},
+    {"bad UTF-8", "{\"objects\": [{\"name\": \"\xff\", \"type\": 5100}]}", "1:24", nullptr, "UTF-8"},
+    {"number too large", kObj + R"("points": [[1e999, 0, 0]]}]})", nullptr, "1e999", "number overflow"},
+    {"nesting too deep", "{\"objects\": " + nested(500001) + "}", "1:500012", nullptr,
+     "nesting deeper than 500000 levels"},
+    // JSON, but no scene: the offending value.
+    {"scene not an object", "[]", "1:1", nullptr, "the scene must be an object"},
+    {"unknown top member", R"({"object": []})", nullptr, "[]", "unknown member \"object\""},
+    {"objects not an array", R"({"objects": {}})", nullptr, "{}", "\"objects\" must be an array"},
+    {"object not an object", R"({"objects": [3]})", nullptr, "3", "an entry of \"objects\" or \"children\" must be an object"},
+    {"missing name", R"({"objects": [{"type": 5100}]})", nullptr, "{\"type", "needs a \"name\""},
+    {"missing type", R"({"objects": [{"name": "A"}]})", nullptr, "{\"name", "needs a \"type\""},
+    {"name not a string", R"({"objects": [{"name": 1, "type": 5100}]})", nullptr, "1,",
+     "\"name\" must be a string"},
+    {"type a bool", R"({"objects": [{"name": "A", "type": true}]})", nullptr, "true",
+     "\"type\" must be a type number or a type name"},
+    {"unknown type name", R"({"objects": [{"name": "A", "type": "cubee"}]})", nullptr, "\"cubee",
+     "unknown type name \"cubee\""},
+    {"type beyond 32 bits", R"({"objects": [{"name": "A", "type": 4294967296}]})", nullptr, "4294967296",
+     "out of the 32-bit range"},
+    {"duplicate member", R"({"objects": [{"name": "A", "type": 1, "name": "B"}]})", nullptr, "\"B\"",
+     "duplicate member \"name\""},
+    {"unknown member", kObj + R"("colour": {}}]})", nullptr, "{}}", "unknown member \"colour\""},
+    {"point of two numbers", kObj + R"("points": [[1, 2]]}]})", nullptr, "[1, 2]",
+     "a point must be an array of 3 numbers"},
+    {"point with a string", kObj + R"("points": [[1, "2", 3]]}]})", nullptr, "\"2\"",
+     "a point must be a number"},
+    {"polygon index outside the points", kObj + kPoints + R"("polygons": [[0, 1, 3]]}]})", nullptr,
+     "3]]", "polygon index 3 names no point (the object has 3 points)"},
+    {"negative polygon index", kObj + kPoints + R"("polygons": [[0, -1, 2]]}]})", nullptr, "-1",
+     "polygon index -1 names no point"},
+    {"polygon of two indices", kObj + kPoints + R"("polygons": [[0, 1]]}]})", nullptr, "[0, 1]",
+     "3 or 4 point indices"},
+    {"polygon of five indices", kObj + kPoints + R"("polygons": [[0, 1, 2, 0, 1]]}]})", nullptr,
+     "[0, 1, 2, 0, 1]", "3 or 4 point indices"},
+    {"polygon index not an integer", kObj + kPoints + R"("polygons": [[0, 0.5, 2]]}]})", nullptr,
+     "0.5", "a polygon index must be an integer"},
+    {"matrix member unknown", kObj + R"("matrix": {"v4": [0,0,0]}}]})", nullptr, "[0,0,0]",
+     "unknown member \"v4\""},
+    {"matrix not an object", kObj + R"("matrix": [1,0,0]}]})", nullptr, "[1,0,0]",
+     "\"matrix\" must be an object"},
+    {"tangent of three numbers", kObj + R"("tangents": [[0,0,0]]}]})", nullptr, "[0,0,0]",
+     "a tangent must be an array of 6 numbers"},
+    {"parameter id not a number", kObj + R"("params": {"abc": {"int": 1}}}]})", nullptr, "{\"int",
+     "parameter \"abc\" is not a 32-bit number"},
+    {"parameter kind unknown", kObj + R"("params": {"1": {"double": 1}}}]})", nullptr, "1}",
+     "unknown member \"double\""},
+    {"parameter of two kinds", kObj + R"("params": {"1": {"int": 1, "float": 2}}}]})", nullptr,
+     "{\"int", "exactly one of"},
+    {"int parameter not an integer", kObj + R"("params": {"1": {"int": 1.5}}}]})", nullptr, "1.5",
+     "\"int\" must be an integer"},
+    {"repeated parameter", kObj + R"("params": {"1": {"int": 1}, "01": {"int": 2}}}]})", nullptr,
+     "{\"int\": 2", "duplicate parameter 1"},
+    {"spline knot of one number", kObj + R"("params": {"1": {"spline": [[0]]}}}]})", nullptr, "[0]",
+     "a spline knot must be an array of 2 numbers"},
+    {"colour mode a string", kObj + R"("color": {"mode": "on"}}]})", nullptr, "\"on\"",
+     "\"mode\" must be an integer"},
+    {"xray not a bool", kObj + R"("color": {"xray": 1}}]})", nullptr, "1}",
+     "\"xray\" must be true or false"},
+    {"children not an array", kObj + R"("children": {}}]})", nullptr, "{}}",
+     "\"children\" must be an array"},
+    {"error in a child", kObj + R"("children": [{"name": "B", "type": "nope"}]}]})", nullptr,
+     "\"nope\"", "unknown type name \"nope\""},
+    {"selection names nothing", R"({"objects": [], "selection": ["Cube"]})", nullptr, "\"Cube\"",
+     "\"selection\" names no object: \"Cube\""},
+    {"selection not an array", R"({"selection": "Cube"})", nullptr, "\"Cube\"",
+     "\"selection\" must be an array"},
+    {"active names nothing", R"({"active": "Cube"})", nullptr, "\"Cube\"",
+     "\"active\" names no object"},
+};
+
+class SceneFileMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(SceneFileMalformed, NamesThePlaceAndLeavesTheDocumentAlone) {
+  const Malformed& c = GetParam();
+  Document doc, reference;
+  build_tricky(doc);
+  build_tricky(reference);
+  const auto error = host::load_scene(c.text, doc);
+  ASSERT_TRUE(error) << "accepted";
+  const std::string where =
+      (c.where != nullptr ? std::string(c.where)
+                          : "1:" + std::to_string(c.text.find(c.at) + 1)) + ": ";
+  ASSERT_TRUE(c.where != nullptr || c.text.find(c.at) != std::string::npos);
+  EXPECT_EQ(error->message.substr(0, where.size()), where) << error->message;
+  EXPECT_NE(error->message.find(c.message), std::string::npos) << error->message;
+  EXPECT_TRUE(doc.same_as(reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneFileMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& c) {
+                           std::string name;
+                           for (const char* p = c.param.what; *p != '\0'; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+// Loading replaces the content and the undo history.
+TEST(SceneFile, LoadReplacesContentAndHistory) {
+  Document doc;
+  build_tricky(doc);
+  doc.add_undo(TAVISK_UNDO_CHANGE, doc.first());
+  ASSERT_FALSE(host::load_scene(R"({"objects": [{"name": "Only", "type": "null"}]})", doc));
+  EXPECT_EQ(doc.all().size(), 1u);
+  EXPECT_EQ(doc.undo_steps(), 0u);
+  EXPECT_TRUE(doc.selection().empty());
+  EXPECT_EQ(doc.active(), nullptr);
+}
+
+TEST(SceneFile, TheExampleSceneLoads) {
+  std::ifstream in(std::string(TAVISK_SOURCE_DIR) + "/examples/scene.json");
+  ASSERT_TRUE(in) << "examples/scene.json is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  Document doc;
+  const auto error = host::load_scene(text.str(), doc);
+  ASSERT_FALSE(error) << error->message;
+  ASSERT_FALSE(doc.selection().empty());
+  const Object* selected = doc.selection().front();
+  EXPECT_TRUE(selected->is_instance_of(host::type_id::kPolygon));
+  EXPECT_FALSE(selected->state.polygons.empty());
+  EXPECT_NE(selected->up(), nullptr) << "the cube sits below a parent";
+  const Object* sweep = nullptr;
+  for (const Object* op : doc.all())
+    if (op->state.type == host::type_id::kSweep) sweep = op;
+  ASSERT_NE(sweep, nullptr);
+  ASSERT_NE(sweep->down(), nullptr);
+  EXPECT_EQ(sweep->down()->info() & host::kInfoSpline, host::kInfoSpline);
+  EXPECT_FALSE(sweep->down()->state.tangents.empty());
+  EXPECT_EQ(sweep->state.params.values.count(1016), 1u);
+}
+
+}  // namespace

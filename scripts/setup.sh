@@ -2,7 +2,7 @@
 # Installs what the build needs from Debian's packages, where it is missing.
 # Usage: scripts/setup.sh [extra-package ...]
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libtiff-dev nlohmann-json3-dev groff "$@")
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libtiff-dev zlib1g-dev nlohmann-json3-dev groff "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

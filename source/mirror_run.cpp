@@ -1,7 +1,6 @@
 // mirror_run.cpp - one mirror run: the first selected object (or a clone of
 // it, inserted, named and coloured as the options say) and the objects below
 // it are mirrored as one undo step, optionally followed by the post command.
-#include <array>
 
 #include "flipit.h"
 
@@ -117,9 +116,9 @@ void FlipItDialog::RenameHierarchy(BaseObject* op, const String& suffix, Bool re
   for (BaseObject* at = op; at != nullptr; at = recurse ? NextBelow(at, op) : nullptr) {
     const String name = at->GetName();
     const String renamed = name + suffix;
-    // Text that could not be allocated comes back short or empty: the object
+    // Text that could not be allocated comes back short (empty): the object
     // keeps its name rather than lose it.
-    if (renamed.IsEmpty() || renamed.Length() != name.Length() + suffix.Length()) continue;
+    if (renamed.Length() != name.Length() + suffix.Length()) continue;
     at->SetName(renamed);
   }
 }

@@ -3,6 +3,7 @@
 // spline tangents and the extra turn of a spline below a sweep object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ std::string LatticeJson(const std::vector<TaviskVector>& points, long nx, long n
 bool Same(const std::vector<TaviskVector>& a, const std::vector<TaviskVector>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!host::identical(host::Value(a[i]), host::Value(b[i]))) return false;
+    if (!host::identical(a[i], b[i])) return false;
   return true;
 }
 

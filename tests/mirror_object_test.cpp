@@ -3,6 +3,7 @@
 // which objects get a per-type correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -181,8 +181,7 @@ TEST_F(PropertyTest, MirroringTwiceRestoresTheHierarchy) {
       ExpectNear(now[i]->state.ml, then[i]->state.ml, 1e-12, now[i]->state.name);
       EXPECT_TRUE(now[i]->state.points.size() == then[i]->state.points.size());
       for (std::size_t k = 0; k < now[i]->state.points.size(); ++k)
-        EXPECT_TRUE(host::identical(host::Value(now[i]->state.points[k]),
-                                    host::Value(then[i]->state.points[k])));
+        EXPECT_TRUE(host::identical(now[i]->state.points[k], then[i]->state.points[k]));
       const auto& polygons = now[i]->state.polygons;
       ASSERT_EQ(polygons.size(), then[i]->state.polygons.size());
       for (std::size_t k = 0; k < polygons.size(); ++k) {

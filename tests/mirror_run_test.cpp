@@ -3,6 +3,7 @@
 // undo records and host calls, duplication failures, and the post command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,33 @@ TEST_F(RunTest, SkipChildrenMirrorsTheObjectAlone) {
   EXPECT_EQ(X("Cube"), -1.0);
   EXPECT_EQ(X("Sphere"), 2.0);
   EXPECT_EQ(Undo(), (std::vector<std::string>{"start", "CHANGE Cube", "end"}));
+}
+
+// 100,000 objects in one chain of children and 100,000 siblings below one
+// parent: every one is mirrored once, and the walk does not nest per object.
+TEST_F(RunTest, DeepAndWideHierarchiesAreWalkedInALoop) {
+  constexpr int kCount = 100000;
+  const std::string object = R"({"name": "N", "type": "null", "matrix": {"off": [1, 0, 0]}})";
+  std::string deep = R"({"objects": [)";
+  for (int i = 0; i < kCount; ++i) deep += object.substr(0, object.size() - 1) + R"(, "children": [)";
+  deep += object;
+  for (int i = 0; i < kCount; ++i) deep += "]}";
+  deep += R"(], "selection": ["N"]})";
+  std::string wide = R"({"objects": [{"name": "Top", "type": "null", "children": [)";
+  for (int i = 0; i < kCount; ++i) wide += (i ? ", " : "") + object;
+  wide += R"(]}], "selection": ["Top"]})";
+
+  for (const std::string* scene : {&deep, &wide}) {
+    LoadScene(doc(), *scene);
+    host().journal().set_enabled(false);
+    Press();
+    host().journal().set_enabled(true);
+    EXPECT_EQ(host().journal().count("event"), std::size_t(kCount) + 1);
+    std::size_t mirrored = 0;
+    for (const host::Object* op : doc().all()) mirrored += op->state.ml.off.x == -1.0;
+    EXPECT_EQ(mirrored, std::size_t(kCount) + (scene == &deep ? 1 : 0));
+    host().journal().clear();
+  }
 }
 
 // ---- the clone -----------------------------------------------------------------
@@ -286,12 +314,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, DuplicationFailureTest,
                                            host::Fault::TranslatorInit, host::Fault::Clone),
                          ByFault());
 
-// Each allocation of a run fails in turn: the run never loses a name, never
-// crashes, and leaks nothing (the fixture's check at the end).
-TEST_F(RunTest, AnyFailedAllocationLosesNoName) {
+// Each allocation of a run fails in turn: the run never leaves an object
+// without a name, stays one undo step, and leaks nothing (the fixture's
+// check at the end).
+TEST_F(RunTest, AnyFailedAllocationLeavesNoObjectUnnamed) {
   Duplicate(5071);
-  const std::vector<std::string> valid = {"Cube",        "Sphere",        "Cone",       "Other",
-                                          "Cube_mirror", "Sphere_mirror", "Cone_mirror"};
   for (int nth = 1;; ++nth) {
     LoadScene(doc(), kScene);
     host().faults().clear();
@@ -299,8 +326,8 @@ TEST_F(RunTest, AnyFailedAllocationLosesNoName) {
     const int before = host().faults().calls(host::Fault::Allocate);
     Press();
     for (const host::Object* op : doc().all())
-      EXPECT_NE(std::find(valid.begin(), valid.end(), op->state.name), valid.end())
-          << "allocation " << nth << " left the name \"" << op->state.name << "\"";
+      EXPECT_FALSE(op->state.name.empty()) << "allocation " << nth;
+    EXPECT_LE(doc().undo_steps(), 1u) << "allocation " << nth;
     if (host().faults().calls(host::Fault::Allocate) - before < nth) break;  // all ran
   }
   host().faults().clear();

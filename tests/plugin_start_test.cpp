@@ -3,6 +3,8 @@
 // and its repeated runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
 #include "plugin_support.h"
 

@@ -258,9 +258,10 @@ TEST(SceneFile, TheExampleSceneLoads) {
   ASSERT_FALSE(error) << error->message;
   ASSERT_FALSE(doc.selection().empty());
   const Object* selected = doc.selection().front();
-  EXPECT_TRUE(selected->is_instance_of(host::type_id::kPolygon));
-  EXPECT_FALSE(selected->state.polygons.empty());
-  EXPECT_NE(selected->up(), nullptr) << "the cube sits below a parent";
+  const Object* cube = selected->down();
+  ASSERT_NE(cube, nullptr) << "the selected group holds the cube";
+  EXPECT_TRUE(cube->is_instance_of(host::type_id::kPolygon));
+  EXPECT_FALSE(cube->state.polygons.empty());
   const Object* sweep = nullptr;
   for (const Object* op : doc.all())
     if (op->state.type == host::type_id::kSweep) sweep = op;

@@ -114,7 +114,9 @@ bool SameValue(const host::Value& a, const host::Value& b) {
         return false;
     return true;
   }
-  return a == b;
+  if (const auto* i = std::get_if<std::int32_t>(&a)) return *i == std::get<std::int32_t>(b);
+  if (const auto* f = std::get_if<bool>(&a)) return *f == std::get<bool>(b);
+  return std::get<std::string>(a) == std::get<std::string>(b);
 }
 
 bool SameState(const host::ObjectState& a, const host::ObjectState& b) {

@@ -11,13 +11,12 @@ namespace {
 void* allocate(size_t size, const char* file, int32_t line) {
   Host::Impl* h = live();
   if (h == nullptr) return nullptr;
-  const std::string where = file == nullptr ? std::string("?") : std::string(file);
-  if (h->faults.should_fail(Fault::Allocate, where)) return nullptr;
+  if (h->faults.should_fail(Fault::Allocate, file == nullptr ? "?" : file)) return nullptr;
   // calloc(0) may answer null; every request gets its own block.
   void* block = std::calloc(size == 0 ? 1 : size, 1);
   if (block == nullptr) return nullptr;
   h->blocks.insert(block);
-  h->accounting.acquire("memory", block, where + ":" + std::to_string(line));
+  h->accounting.acquire_at("memory", block, file, line);
   return block;
 }
 

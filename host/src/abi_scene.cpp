@@ -55,7 +55,10 @@ T* lookup(const std::unordered_map<const void*, std::unique_ptr<T>>& map, const 
 template <class MakeText>
 void note(Host& h, std::string_view kind, MakeText make_text) {
   Journal& journal = h.journal();
-  journal.add(kind, journal.enabled() ? std::string(make_text()) : std::string());
+  if (journal.enabled())
+    journal.add(kind, std::string(make_text()));
+  else
+    journal.tally(kind);
 }
 
 // ---- handles ---------------------------------------------------------------
@@ -189,8 +192,10 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   Host* h = Host::current();
   if (h == nullptr) return 0;
   Document* doc = doc_of(*h, d);
-  Object* op = object_of(*h, o);
-  if (doc == nullptr || op == nullptr || !doc->add_undo(type, op)) return 0;
+  // add_undo refuses an object the document does not own, so the handle
+  // needs no test of its own here.
+  auto* op = reinterpret_cast<Object*>(o);
+  if (doc == nullptr || !doc->add_undo(type, op)) return 0;
   note(*h, "undo", [&] {
     return (type == TAVISK_UNDO_CHANGE ? "CHANGE " : "NEWOBJ ") + name_of(op);
   });

@@ -1,15 +1,21 @@
 // core.cpp - the journal, the fault plan and the accounting of live handles.
 #include "host/core.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace host {
 
 void Journal::add(std::string_view kind, std::string text) {
+  tally(kind);
+  if (enabled_) entries_.push_back({std::string(kind), std::move(text)});
+}
+
+void Journal::tally_new(std::string_view kind, Recent& slot) {
   auto it = counts_.find(kind);
   if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
   ++it->second;
-  if (enabled_) entries_.push_back({std::string(kind), std::move(text)});
+  slot = {&it->first, &it->second};
 }
 
 std::vector<std::string> Journal::texts(std::string_view kind) const {
@@ -27,6 +33,7 @@ std::size_t Journal::count(std::string_view kind) const {
 void Journal::clear() {
   entries_.clear();
   counts_.clear();
+  for (Recent& slot : recent_) slot = {};
 }
 
 std::string Journal::dump() const {
@@ -63,11 +70,11 @@ void FaultPlan::fail(Fault f, int nth, int count, std::string tag) {
 
 void FaultPlan::clear() {
   rules_.clear();
-  calls_.clear();
+  for (int& n : calls_) n = 0;
 }
 
 bool FaultPlan::should_fail(Fault f, std::string_view tag) {
-  ++calls_[f];
+  ++calls_[std::size_t(f)];
   bool fails = false;
   for (Rule& rule : rules_) {
     if (rule.fault != f) continue;
@@ -84,37 +91,47 @@ bool FaultPlan::active(Fault f) const {
   return false;
 }
 
-int FaultPlan::calls(Fault f) const {
-  const auto it = calls_.find(f);
-  return it == calls_.end() ? 0 : it->second;
-}
+int FaultPlan::calls(Fault f) const { return calls_[std::size_t(f)]; }
 
 void Accounting::acquire(std::string_view kind, const void* handle, std::string what) {
-  auto it = live_.find(kind);
-  if (it == live_.end()) it = live_.emplace(std::string(kind), std::map<const void*, std::string>{}).first;
-  it->second[handle] = std::move(what);
+  live_[handle] = {std::string(kind), std::move(what)};
+}
+
+void Accounting::acquire_at(std::string_view kind, const void* handle, const char* file, int line) {
+  const char* key = file == nullptr ? "?" : file;
+  std::unique_ptr<std::string>& text = files_[key];
+  if (text != nullptr && *text != key) retired_files_.push_back(std::move(text));
+  if (text == nullptr) text = std::make_unique<std::string>(key);
+  live_[handle] = {std::string(kind), {}, text.get(), line};
 }
 
 bool Accounting::release(std::string_view kind, const void* handle) {
-  const auto it = live_.find(kind);
-  if (it == live_.end()) return false;
-  return it->second.erase(handle) == 1;
+  const auto it = live_.find(handle);
+  if (it == live_.end() || it->second.kind != kind) return false;
+  live_.erase(it);
+  return true;
 }
 
 bool Accounting::live(std::string_view kind, const void* handle) const {
-  const auto it = live_.find(kind);
-  return it != live_.end() && it->second.count(handle) != 0;
+  const auto it = live_.find(handle);
+  return it != live_.end() && it->second.kind == kind;
 }
 
 std::size_t Accounting::count(std::string_view kind) const {
-  const auto it = live_.find(kind);
-  return it == live_.end() ? 0 : it->second.size();
+  std::size_t n = 0;
+  for (const auto& [handle, entry] : live_)
+    if (entry.kind == kind) ++n;
+  return n;
 }
 
 std::vector<std::string> Accounting::leaks() const {
   std::vector<std::string> out;
-  for (const auto& [kind, handles] : live_)
-    for (const auto& [handle, what] : handles) out.push_back(what.empty() ? kind : kind + " " + what);
+  for (const auto& [handle, entry] : live_) {
+    const std::string what =
+        entry.file != nullptr ? *entry.file + ":" + std::to_string(entry.line) : entry.what;
+    out.push_back(what.empty() ? entry.kind : entry.kind + " " + what);
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -220,7 +220,11 @@ Object* Document::find(std::string_view name) const {
 }
 
 bool Document::owns(const Object* op) const {
-  return op != nullptr && impl_->pool.count(op) != 0;
+  if (op == nullptr) return false;
+  if (op == impl_->owned_hit) return true;
+  if (impl_->pool.count(op) == 0) return false;
+  impl_->owned_hit = op;
+  return true;
 }
 
 Object* Document::make(ObjectState state) {
@@ -359,6 +363,7 @@ void Document::clear() {
   impl_->redo.clear();
   impl_->open.reset();
   impl_->depth = 0;
+  impl_->owned_hit = nullptr;
   impl_->pool.clear();
 }
 

@@ -44,6 +44,7 @@ struct Document::Step {
 
   std::vector<Snapshot> snapshots;
   std::unordered_map<const Object*, std::size_t> recorded;  // index into snapshots
+  const Object* last_changed = nullptr;  // the object of the latest change record
   std::vector<Created> created;
   std::unordered_set<const Object*> created_set;
   std::vector<Object*> selection_before, selection_after;
@@ -57,6 +58,10 @@ struct Document::Impl {
   // Every object the document made, in the tree or not.  Links between
   // objects own nothing, so freeing the pool never recurses.
   std::unordered_map<const Object*, std::unique_ptr<Object>> pool;
+  // The object the last ownership test found: a run records one object many
+  // times over, and this spares each record a hash lookup.  Cleared whenever
+  // the pool loses an object.
+  const Object* owned_hit = nullptr;
   Object* first = nullptr;
 
   std::vector<Step> undo;

@@ -24,6 +24,8 @@ bool Document::end_undo() {
 
 void Document::record(Step& step, std::int32_t type, Object* op) {
   if (type == TAVISK_UNDO_CHANGE) {
+    if (op == step.last_changed) return;  // the same object again: the snapshot stands
+    step.last_changed = op;
     const auto [it, fresh] = step.recorded.try_emplace(op, step.snapshots.size());
     if (!fresh) return;
     step.snapshots.push_back({op, op->state, {}});
@@ -35,6 +37,13 @@ void Document::record(Step& step, std::int32_t type, Object* op) {
 }
 
 bool Document::add_undo(std::int32_t type, Object* op) {
+  // A run records one object many times in a row (a lattice: once before
+  // every coordinate): the repeat of the latest change record of an object
+  // still owned needs no more than this test.
+  Step* open = impl_->open.get();
+  if (open != nullptr && type == TAVISK_UNDO_CHANGE && op == open->last_changed &&
+      op == impl_->owned_hit)
+    return true;
   if (type != TAVISK_UNDO_CHANGE && type != TAVISK_UNDO_NEWOBJ) return false;
   if (!owns(op)) return false;
   if (impl_->open != nullptr) {
@@ -141,6 +150,7 @@ void Document::reclaim(Object* root) {
     if (op->undo_refs_ != 0) return;
     doomed.push_back(op);
   }
+  impl_->owned_hit = nullptr;
   for (const Object* op : doomed) impl_->pool.erase(op);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,26 @@ class Journal {
     std::string text;
   };
 
+  Journal() = default;
+  // The recent-kind slots point into this journal's own map.
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
   // Entries are appended only while enabled; counters run always.
   void set_enabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
 
   void add(std::string_view kind, std::string text);
+  // Counts an entry without keeping it, for callers that skip building its
+  // text while the journal is off.
+  void tally(std::string_view kind) {
+    const auto address = reinterpret_cast<std::uintptr_t>(kind.data());
+    Recent& slot = recent_[(address ^ (address >> 5)) % kRecent];
+    if (slot.kind != nullptr && *slot.kind == kind)
+      ++*slot.count;
+    else
+      tally_new(kind, slot);
+  }
   const std::vector<Entry>& entries() const { return entries_; }
   // The texts of all entries of one kind, in order.
   std::vector<std::string> texts(std::string_view kind) const;
@@ -42,9 +59,21 @@ class Journal {
   std::string dump() const;
 
  private:
+  // The counts of recently added kinds, found by the address of the kind's
+  // text: callers mostly pass literals, and a run adds millions of entries of
+  // a handful of kinds.  A slot is only a shortcut to a map node (nodes stay
+  // put); its text is compared before it is used.
+  struct Recent {
+    const std::string* kind = nullptr;
+    std::size_t* count = nullptr;
+  };
+  static constexpr std::size_t kRecent = 32;
+  void tally_new(std::string_view kind, Recent& slot);
+
   bool enabled_ = true;
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t, std::less<>> counts_;
+  Recent recent_[kRecent];
 };
 
 // ---- faults ---------------------------------------------------------------
@@ -92,7 +121,8 @@ class FaultPlan {
     int seen = 0;
   };
   std::vector<Rule> rules_;
-  std::map<Fault, int> calls_;
+  static constexpr std::size_t kFaults = std::size_t(Fault::SplineLibraryEmptyEntry) + 1;
+  int calls_[kFaults] = {};
 };
 
 // ---- accounting -----------------------------------------------------------
@@ -103,6 +133,9 @@ class FaultPlan {
 class Accounting {
  public:
   void acquire(std::string_view kind, const void* handle, std::string what = {});
+  // A handle made at a source location (file, line): the file's text is
+  // kept once, however many handles come from it.
+  void acquire_at(std::string_view kind, const void* handle, const char* file, int line);
   // Answers false when the handle was not live (a double release).
   bool release(std::string_view kind, const void* handle);
   bool live(std::string_view kind, const void* handle) const;
@@ -111,7 +144,23 @@ class Accounting {
   std::vector<std::string> leaks() const;
 
  private:
-  std::map<std::string, std::map<const void*, std::string>, std::less<>> live_;
+  // One table for all kinds: a run acquires and releases handles by the
+  // thousand, so each is one hash lookup; the per-kind questions (count,
+  // leaks) are for tests and shutdown and may walk the table.
+  struct Live {
+    std::string kind;
+    std::string what;
+    const std::string* file = nullptr;  // with line, for acquire_at
+    int line = 0;
+  };
+  std::unordered_map<const void*, Live> live_;
+  // Source files by the address of their text, copied because the text may
+  // belong to a library that is unloaded before leaks are reported.
+  // When other text turns up at a known address (another library loaded
+  // there), the new text gets its own copy and the old one is retired, so
+  // that earlier handles keep their label.
+  std::unordered_map<const char*, std::unique_ptr<std::string>> files_;
+  std::vector<std::unique_ptr<std::string>> retired_files_;
 };
 
 }  // namespace host

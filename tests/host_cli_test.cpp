@@ -2,9 +2,14 @@
 // dialog, a mirror run written to a file, undo, and bad input, which is one
 // line on stderr, exit code 2 and no output file.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
@@ -17,6 +22,27 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Cube", "type": 5100, "matrix": {"off": [1, 2, 3]},
    "points": [[1, 0, 0], [0, 1, 0]], "children": [{"name": "Kid", "type": 5140}]}],
   "selection": ["Cube"]})";
+
+// One argument for the shell that std::system starts: sh takes single
+// quotes, cmd.exe only double ones.
+std::string shell_word(const std::string& word) {
+#if defined(_WIN32)
+  return "\"" + word + "\"";
+#else
+  return "'" + word + "'";
+#endif
+}
+
+// cmd.exe /c drops the first and the last quote of a line that starts with
+// one, so the whole line goes in one more pair.
+int run_shell(const std::string& line) {
+#if defined(_WIN32)
+  return std::system(("\"" + line + "\"").c_str());
+#else
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
 
 struct Outcome {
   int code = -1;
@@ -36,11 +62,10 @@ class CliTest : public ::testing::Test {
 
   Outcome run(const std::string& args) {
     const auto out = folder_.path() / "stdout", err = folder_.path() / "stderr";
-    const std::string command = std::string("'") + TAVISK_HOST_PROGRAM + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
+    const std::string command = shell_word(TAVISK_HOST_PROGRAM) + " " + args + " >" +
+                                shell_word(out.string()) + " 2>" + shell_word(err.string());
     Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = run_shell(command);
     r.out = slurp(out);
     r.err = slurp(err);
     return r;
@@ -52,7 +77,7 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, ListShowsTheModuleAndTheCommand) {
-  const Outcome r = run("'" + scene_ + "' --list");
+  const Outcome r = run(shell_word(scene_) + " --list");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("module "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("depends on net.maxon.c4d.cinema.framework"), std::string::npos) << r.out;
@@ -62,7 +87,7 @@ TEST_F(CliTest, ListShowsTheModuleAndTheCommand) {
 }
 
 TEST_F(CliTest, DialogPrintsTheOptionsWindowWithTheSettingsApplied) {
-  const Outcome r = run("'" + scene_ + "' --dialog --set 10008=on");
+  const Outcome r = run(shell_word(scene_) + " --dialog --set 10008=on");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("Window \"Tavisk\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("10008"), std::string::npos);
@@ -72,7 +97,7 @@ TEST_F(CliTest, DialogPrintsTheOptionsWindowWithTheSettingsApplied) {
 }
 
 TEST_F(CliTest, AMirrorRunWritesTheSceneAndReports) {
-  const Outcome r = run("'" + scene_ + "' --set 10005=5001 --out '" + output_file() + "'");
+  const Outcome r = run(shell_word(scene_) + " --set 10005=5001 --out " + shell_word(output_file()));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("objects changed: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("undo steps: 1"), std::string::npos) << r.out;
@@ -84,8 +109,47 @@ TEST_F(CliTest, AMirrorRunWritesTheSceneAndReports) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
 }
 
+// The help dialogs are shown as the help menu opens them, and --image writes
+// the banner as drawn: a PNG of the banner gadget's size, and nothing else.
+TEST_F(CliTest, HelpDialogsShowAndTheirBannerIsWritten) {
+  struct Case {
+    const char* dialog;
+    const char* shows;
+    const char* image;
+  };
+  const Case cases[] = {{"about", "Current version: 1.2.0, October 26th 2021", "about.png"},
+                        {"usage", "Window \"Tavisk: simple usage\"", "usage.png"},
+                        {"options", "Window \"Tavisk\"", "options.tif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    const std::string image = (folder_.path() / c.image).string();
+    const Outcome r = run(shell_word(scene_) + " --dialog " + c.dialog + " --image " + shell_word(image));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+    const std::string bytes = slurp(image);
+    ASSERT_GT(bytes.size(), 8u);
+    if (std::string(c.image).ends_with(".png"))
+      EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    else
+      EXPECT_TRUE(bytes.rfind("II*", 0) == 0 || bytes.rfind("MM", 0) == 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / (std::string(".~") + c.image)));
+  }
+}
+
+// Windows refuses a plain rename onto an existing file; the written scene
+// must still take the old file's place.
+TEST_F(CliTest, AMirrorRunReplacesAnExistingOutputFile) {
+  folder_.write("out.json", "an older file");
+  const Outcome r = run(shell_word(scene_) + " --out " + shell_word(output_file()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  host::Document doc;
+  EXPECT_FALSE(host::load_scene(slurp(output_file()), doc).has_value());
+  EXPECT_NE(doc.find("Cube"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
+}
+
 TEST_F(CliTest, UndoLeavesTheSceneAsItWas) {
-  const Outcome r = run("'" + scene_ + "' --undo --trace --out '" + output_file() + "'");
+  const Outcome r = run(shell_word(scene_) + " --undo --trace --out " + shell_word(output_file()));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("objects changed: 0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("register: command 1024416 Tavisk"), std::string::npos) << "--trace";
@@ -97,8 +161,12 @@ TEST_F(CliTest, UndoLeavesTheSceneAsItWas) {
 
 struct BadInput {
   const char* what;
-  std::string args;  // SCENE stands for the good scene, BAD for a malformed one
+  // SCENE stands for the good scene, BAD for a malformed one, DIR for the
+  // test's folder and NOTHING for an empty argument.  Without an --out of
+  // its own a case writes to out.json in DIR.
+  std::string args;
   const char* says;
+  const char* bad = nullptr;  // the text of BAD, when not the default one
 };
 const BadInput kBadInputs[] = {
     {"unknown option", "SCENE --frobnicate", "unknown option"},
@@ -116,21 +184,67 @@ const BadInput kBadInputs[] = {
     {"not a check box value", "SCENE --set 10007=maybe", "on/off"},
     {"not a colour", "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=1,2", "r,g,b"},
     {"a button takes no value", "SCENE --set 10022=1", "takes no value"},
+    // The scene file.
+    {"truncated scene", "BAD", "bad.json:1:", R"({"objects": [{"name": "A", "type": "null")"},
+    {"not JSON", "BAD", "bad.json:1:1:", "objects: A, B"},
+    {"empty scene file", "BAD", "bad.json:1:1:", ""},
+    {"wrong member type", "BAD", "\"matrix\" must be an object",
+     R"({"objects": [{"name": "A", "type": "null", "matrix": "identity"}]})"},
+    {"objects not a list", "BAD", "\"objects\" must be an array", R"({"objects": {"name": "A"}})"},
+    {"unknown type name", "BAD", "unknown type name \"teapot\"",
+     R"({"objects": [{"name": "A", "type": "teapot"}]})"},
+    {"polygon index outside the points", "BAD", "polygon index 3",
+     R"({"objects": [{"name": "A", "type": "polygon",
+         "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2], [0, 2, 3]]}]})"},
+    {"infinite number", "BAD", "1e999",
+     R"({"objects": [{"name": "A", "type": "null", "matrix": {"off": [1e999, 0, 0]}}]})"},
+    {"selection names nothing", "BAD", "\"selection\" names no object",
+     R"({"objects": [{"name": "A", "type": "null"}], "selection": ["Nobody"]})"},
+    // Gadget values.
+    {"choice entry not a number", "SCENE --set 10005=X", "entry id"},
+    {"infinite colour", "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=1e999,0,0",
+     "finite"},
+    {"colour not a number", "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=nan,0,0",
+     "finite"},
+    // The output path.
+    {"output folder missing", "SCENE --out DIR/missing/out.json", "there is no folder"},
+    {"output is a folder", "SCENE --out DIR", "is a folder"},
+    {"empty output path", "SCENE --out NOTHING", "needs a file name"},
 };
+
+// Every file below the folder, as paths relative to it.
+std::set<std::string> files_below(const std::filesystem::path& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    out.insert(std::filesystem::relative(entry.path(), folder).generic_string());
+  return out;
+}
 
 class CliBadInputTest : public CliTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(CliBadInputTest, IsOneLineOnStderrExitTwoAndNoFile) {
-  const std::string bad = folder_.write("bad.json", "{\"objects\": [\n  {\"name\": 3}]}");
-  std::string args = GetParam().args;
-  for (const auto& [word, path] : {std::pair<std::string, std::string>{"SCENE", scene_}, {"BAD", bad}})
-    for (std::size_t at; (at = args.find(word)) != std::string::npos;)
-      args.replace(at, word.size(), "'" + path + "'");
-  const Outcome r = run(args + " --out '" + output_file() + "'");
+  const BadInput& c = GetParam();
+  const std::string bad =
+      folder_.write("bad.json", c.bad != nullptr ? c.bad : "{\"objects\": [\n  {\"name\": 3}]}");
+  std::string args = c.args;
+  const std::pair<std::string, std::string> words[] = {
+      {"SCENE", scene_}, {"BAD", bad}, {"DIR", folder_.str()}, {"NOTHING", ""}};
+  for (const auto& [word, path] : words)
+    for (std::size_t at = 0; (at = args.find(word, at)) != std::string::npos;) {
+      const std::string quoted = shell_word(path);
+      args.replace(at, word.size(), quoted);
+      at += quoted.size();
+    }
+  if (args.find("--out") == std::string::npos) args += " --out " + shell_word(output_file());
+  std::set<std::string> expected = files_below(folder_.path());
+  expected.insert({"stdout", "stderr"});  // the harness's own
+
+  const Outcome r = run(args);
   EXPECT_EQ(r.code, 2) << r.out << r.err;
-  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   EXPECT_EQ(r.err.rfind("tavisk-host: ", 0), 0u) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(output_file()));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+  EXPECT_EQ(files_below(folder_.path()), expected) << "no output and no temporary file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),

@@ -10,7 +10,8 @@ namespace cli {
 
 const char* const kUsage =
     "usage: tavisk-host [SCENE] [--plugins DIR] [--select NAME] [--set ID=VALUE]...\n"
-    "                   [--mirror] [--undo] [--out FILE] [--trace] [--list] [--dialog]\n";
+    "                   [--mirror] [--undo] [--out FILE] [--trace] [--list]\n"
+    "                   [--dialog [options|usage|about]] [--image FILE]\n";
 
 namespace {
 
@@ -42,6 +43,7 @@ std::string conflicts(const Args& a) {
     return "--list runs nothing: --set, --mirror, --undo and --out do not apply";
   if (a.dialog && (a.mirror || a.undo || a.out))
     return "--dialog only shows the dialog: --mirror, --undo and --out do not apply";
+  if (a.image && !a.dialog) return "--image writes the banner of the dialog that --dialog shows";
   return {};
 }
 
@@ -58,13 +60,23 @@ std::variant<Args, std::string> parse_args(int argc, char** argv) {
         a.*f.field = true;
         matched = true;
       }
-    if (matched) continue;
+    if (matched) {
+      // --dialog may name the dialog to show; a scene file is never one of these words.
+      if (arg == "--dialog" && i + 1 < argc) {
+        const std::string_view next = argv[i + 1];
+        if (next == "options" || next == "usage" || next == "about") {
+          a.dialog_name = std::string(next);
+          ++i;
+        }
+      }
+      continue;
+    }
     if (arg == "-h") {
       a.help = true;
       continue;
     }
     const bool takes_value =
-        arg == "--plugins" || arg == "--select" || arg == "--set" || arg == "--out";
+        arg == "--plugins" || arg == "--select" || arg == "--set" || arg == "--out" || arg == "--image";
     if (takes_value) {
       // A value never looks like an option: "--plugins --out x" lacks one.
       if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--")
@@ -73,6 +85,7 @@ std::variant<Args, std::string> parse_args(int argc, char** argv) {
       if (arg == "--plugins") a.plugins = value;
       if (arg == "--select") a.select = value;
       if (arg == "--out") a.out = value;
+      if (arg == "--image") a.image = value;
       if (arg == "--set") {
         const auto set = parse_set(value);
         if (!set) return "--set wants ID=VALUE with a numeric ID, not \"" + value + "\"";

@@ -22,6 +22,10 @@ struct Args {
   bool trace = false;
   bool list = false;
   bool dialog = false;
+  // Which dialog --dialog shows: "options" (the default), "usage" or "about".
+  std::string dialog_name = "options";
+  // Where --image writes the shown dialog's banner (PNG for ".png", else TIFF).
+  std::optional<std::string> image;
   bool help = false;
 };
 

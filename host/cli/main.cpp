@@ -1,8 +1,8 @@
 // main.cpp - tavisk-host: loads the plug-ins and a scene, runs the Tavisk
 // command as a person would (options, mirror, undo), writes the scene and
-// says what happened.  Bad input is one line on stderr and exit code 2; a
-// run that cannot be carried out is exit code 1; no output file is left on
-// any error.
+// says what happened.  Bad input (an output path that cannot be written
+// among it) is one line on stderr and exit code 2; a run that cannot be
+// carried out is exit code 1; no output file is left on any error.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +38,21 @@ std::string load_scene_file(const std::string& path, host::Document& doc) {
   return {};
 }
 
+// Why no scene can be written to path, or empty when one can: asked before
+// anything runs, so that a run never ends in an output it cannot keep.
+std::string unwritable(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "--out needs a file name";
+  const fs::path target(path);
+  std::error_code ec;
+  if (!target.has_filename() || fs::is_directory(target, ec))
+    return "--out " + path + " is a folder, not a file";
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec))
+    return "--out " + path + ": there is no folder " + folder.string();
+  return {};
+}
+
 // Writes beside the target and renames it into place, so the file is
 // either the old one or the whole new one.
 std::string save_scene_file(const std::string& path, const host::Document& doc) {
@@ -52,7 +67,7 @@ std::string save_scene_file(const std::string& path, const host::Document& doc) 
     if (!out) {
       std::error_code ignored;
       fs::remove(temp, ignored);
-      return "cannot write " + temp.string();
+      return "cannot write " + path;
     }
   }
   std::error_code ec;
@@ -73,10 +88,69 @@ void print_output(host::Host& h, bool trace) {
   for (const std::string& line : h.console()) std::cout << "console: " << line << "\n";
 }
 
+// The banner gadget of each dialog that --dialog can show, and the help-menu
+// item that opens the modal ones.
+struct Shown {
+  const char* name;
+  std::int32_t menu_item;  // 0: the options dialog itself
+  std::int32_t banner;
+};
+constexpr Shown kShown[] = {{"options", 0, 10002}, {"usage", 6000, 10025}, {"about", 6002, 10027}};
+
+// Writes the banner's pixels next to path (under a name that keeps the
+// extension, which chooses the format) and renames them into place.
+std::string write_banner(host::Host& h, host::Dialog* dlg, std::int32_t gadget,
+                         const std::string& path) {
+  if (!h.paint(dlg, gadget)) return "the dialog has no banner to write";
+  const std::filesystem::path target(path);
+  const std::string temp = (target.parent_path() / (".~" + target.filename().string())).string();
+  std::string why;
+  if (!host::Host::write_image(h.pixels(dlg, gadget), temp, &why)) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return "cannot write " + path + ": " + why;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return "cannot write " + path;
+  }
+  return {};
+}
+
+// Prints the dialog that --dialog names (a help dialog is shown from inside
+// its modal run, as the help menu opens it) and writes its banner for --image.
+int show_dialog(host::Host& h, host::Dialog* options, const cli::Args& args) {
+  const Shown* shown = &kShown[0];
+  for (const Shown& s : kShown)
+    if (args.dialog_name == s.name) shown = &s;
+  std::string text;
+  std::string image_error;
+  const auto show = [&](host::Host& hh, host::Dialog* dlg) {
+    text = hh.describe(dlg);
+    if (args.image) image_error = write_banner(hh, dlg, shown->banner, *args.image);
+  };
+  if (shown->menu_item == 0) {
+    show(h, options);
+  } else {
+    h.on_next_modal([&](host::Host& hh, host::Dialog& modal) { show(hh, &modal); });
+    if (!h.choose_menu(options, shown->menu_item))
+      return fail(kFailed, std::string("the help menu does not open the ") + shown->name + " dialog");
+  }
+  print_output(h, args.trace);
+  std::cout << text;
+  if (!image_error.empty()) return fail(kFailed, image_error);
+  return 0;
+}
+
 int run(const cli::Args& args) {
   std::error_code ec;
   if (!std::filesystem::is_directory(args.plugins, ec))
     return fail(kBadInput, "no plug-in folder " + args.plugins);
+  if (args.out) {
+    if (const std::string why = unwritable(*args.out); !why.empty()) return fail(kBadInput, why);
+  }
   host::Host h(host::Host::Options{args.trace});
   h.load_plugins(args.plugins);
   if (const std::string why = load_scene_file(args.scene, h.document()); !why.empty())
@@ -101,16 +175,12 @@ int run(const cli::Args& args) {
   for (const auto& [id, value] : args.sets)
     if (const std::string why = cli::apply_setting(h, dlg, id, value); !why.empty())
       return fail(kBadInput, "--set " + std::to_string(id) + "=" + value + ": " + why);
-  if (args.dialog) {
-    print_output(h, args.trace);
-    std::cout << h.describe(dlg);
-    return 0;
-  }
+  if (args.dialog) return show_dialog(h, dlg, args);
   if (!h.click(dlg, kMirrorButton)) return fail(kFailed, "the mirror button cannot be pressed");
   if (args.undo && !doc.undo()) std::cout << "undo: nothing to undo\n";
   if (args.out)
     if (const std::string why = save_scene_file(*args.out, doc); !why.empty())
-      return fail(kFailed, why);
+      return fail(kBadInput, why);
   print_output(h, args.trace);
   cli::print_report(std::cout, h, cli::objects_changed(before, doc));
   return 0;

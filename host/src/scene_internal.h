@@ -27,12 +27,13 @@ inline Object* walk_next(Object* op, const Object* root) {
 }
 
 // One undo step.  A snapshot is taken the first time the step names an
-// object; its after-state is taken when the step is undone, for redo.
+// object.  Undo and redo swap it with the object's state, so that it holds
+// the state before the step while the step is done and the state after it
+// while undone: one copy per object, never more.
 struct Document::Step {
   struct Snapshot {
     Object* op = nullptr;
-    ObjectState before;
-    ObjectState after;
+    ObjectState state;
   };
   // An object created in the step, with the place undo took it from.
   struct Created {
@@ -43,8 +44,7 @@ struct Document::Step {
   };
 
   std::vector<Snapshot> snapshots;
-  std::unordered_map<const Object*, std::size_t> recorded;  // index into snapshots
-  const Object* last_changed = nullptr;  // the object of the latest change record
+  std::uint64_t serial = 0;  // this step's number, unique in its document
   std::vector<Created> created;
   std::unordered_set<const Object*> created_set;
   std::vector<Object*> selection_before, selection_after;
@@ -67,6 +67,7 @@ struct Document::Impl {
   std::vector<Step> undo;
   std::vector<Step> redo;
   std::unique_ptr<Step> open;  // the group being recorded
+  std::uint64_t next_serial = 1;
   int depth = 0;               // nesting of start_undo
 
   std::unique_ptr<DocumentExtension> extension;

@@ -3,6 +3,8 @@
 // lookup, so a group that records one object a million times costs one
 // snapshot.  Undo puts the snapshots back and takes out the objects created
 // in the step; what undo found is kept for redo.
+#include <utility>
+
 #include "scene_internal.h"
 
 namespace host {
@@ -10,6 +12,7 @@ namespace host {
 void Document::start_undo() {
   if (impl_->depth++ > 0) return;
   impl_->open = std::make_unique<Step>();
+  impl_->open->serial = impl_->next_serial++;
   impl_->open->selection_before = selection_;
   impl_->open->active_before = active_;
 }
@@ -24,11 +27,9 @@ bool Document::end_undo() {
 
 void Document::record(Step& step, std::int32_t type, Object* op) {
   if (type == TAVISK_UNDO_CHANGE) {
-    if (op == step.last_changed) return;  // the same object again: the snapshot stands
-    step.last_changed = op;
-    const auto [it, fresh] = step.recorded.try_emplace(op, step.snapshots.size());
-    if (!fresh) return;
-    step.snapshots.push_back({op, op->state, {}});
+    if (op->snapshot_step_ == step.serial) return;  // the snapshot stands
+    op->snapshot_step_ = step.serial;
+    step.snapshots.push_back({op, op->state});
   } else {
     if (!step.created_set.insert(op).second) return;
     step.created.push_back({op});
@@ -37,12 +38,12 @@ void Document::record(Step& step, std::int32_t type, Object* op) {
 }
 
 bool Document::add_undo(std::int32_t type, Object* op) {
-  // A run records one object many times in a row (a lattice: once before
-  // every coordinate): the repeat of the latest change record of an object
-  // still owned needs no more than this test.
+  // A run records one object many times (a lattice: once before every
+  // coordinate): a repeated change record of the object last found owned
+  // needs no more than this test.
   Step* open = impl_->open.get();
-  if (open != nullptr && type == TAVISK_UNDO_CHANGE && op == open->last_changed &&
-      op == impl_->owned_hit)
+  if (open != nullptr && type == TAVISK_UNDO_CHANGE && op == impl_->owned_hit &&
+      op->snapshot_step_ == open->serial)
     return true;
   if (type != TAVISK_UNDO_CHANGE && type != TAVISK_UNDO_NEWOBJ) return false;
   if (!owns(op)) return false;
@@ -53,6 +54,7 @@ bool Document::add_undo(std::int32_t type, Object* op) {
   // Outside a group the record is a step of its own, as if the caller had
   // opened a group around it: the change that follows can still be undone.
   Step step;
+  step.serial = impl_->next_serial++;
   step.selection_before = selection_;
   step.active_before = active_;
   record(step, type, op);
@@ -75,10 +77,8 @@ bool Document::undo() {
   Step step = std::move(impl_->undo.back());
   impl_->undo.pop_back();
 
-  for (Step::Snapshot& s : step.snapshots) {
-    s.after = s.op->state;
-    s.op->state = s.before;
-  }
+  // The snapshot takes the state the object leaves, for redo.
+  for (Step::Snapshot& s : step.snapshots) std::swap(s.op->state, s.state);
   step.selection_after = selection_;
   step.active_after = active_;
   // Taken out newest first, so that redo, putting them back oldest first,
@@ -117,7 +117,7 @@ bool Document::redo() {
     link(c.op, parent, pred);
     mark_tree(c.op, true);
   }
-  for (Step::Snapshot& s : step.snapshots) s.op->state = s.after;
+  for (Step::Snapshot& s : step.snapshots) std::swap(s.op->state, s.state);
   selection_ = step.selection_after;
   active_ = step.active_after;
   scrub_selection();

@@ -136,6 +136,9 @@ class Object {
   Document* document_ = nullptr;
   bool in_tree_ = false;
   std::uint32_t undo_refs_ = 0;  // undo steps that name this object
+  // The serial of the open undo step that last snapshotted this object: a
+  // further change record in that step costs this one comparison.
+  std::uint64_t snapshot_step_ = 0;
 };
 
 // State that a layer above the model keeps with a document (the host keeps

@@ -114,10 +114,11 @@ void FlipItDialog::MirrorHierarchy(BaseObject* op, BaseDocument* doc) const {
 
 void FlipItDialog::RenameHierarchy(BaseObject* op, const String& suffix, Bool recurse) const {
   for (BaseObject* at = op; at != nullptr; at = recurse ? NextBelow(at, op) : nullptr) {
-    const String name = at->GetName();
+    // A name that cannot be read, or text that cannot be allocated (it comes
+    // back short), leaves the object its name rather than lose it.
+    String name;
+    if (!at->GetName(name)) continue;
     const String renamed = name + suffix;
-    // Text that could not be allocated comes back short (empty): the object
-    // keeps its name rather than lose it.
     if (renamed.Length() != name.Length() + suffix.Length()) continue;
     at->SetName(renamed);
   }

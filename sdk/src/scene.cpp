@@ -173,6 +173,14 @@ String BaseObject::GetName() {
   return name;
 }
 
+Bool BaseObject::GetName(String& name) {
+  const TaviskObjectTable* objects = detail::Objects();
+  String read;
+  if (objects == nullptr || objects->get_name(Host(this), detail::SinkInto(read)) == 0) return false;
+  name = std::move(read);
+  return true;
+}
+
 void BaseObject::SetName(const String& name) {
   const TaviskObjectTable* objects = detail::Objects();
   if (objects != nullptr) objects->set_name(Host(this), name.Data(), name.Length());

@@ -81,6 +81,9 @@ class BaseObject {
   Bool IsInstanceOf(Int32 type);
   UInt32 GetInfo();
   String GetName();
+  // The name into name; false (name untouched) when it could not be read,
+  // for example when its text could not be allocated.
+  Bool GetName(String& name);
   void SetName(const String& name);
   Matrix GetMl();
   void SetMl(const Matrix& m);

@@ -190,20 +190,27 @@ double FloorTangents(const host::ObjectState& s) {
   return Seconds(t0, Clock::now());
 }
 
-// The lattice exchange along X; Y and Z move the same amount of data.
-double FloorLattice(const host::ObjectState& s, int n) {
+// The lattice exchange along the axis (0 X, 1 Y, 2 Z), line by line in the
+// walk order the mirror uses for that axis: X walks z, y, then x; Y walks
+// z, x, then y; Z walks y, x, then z.
+double FloorLattice(const host::ObjectState& s, int n, int axis) {
   std::vector<TaviskVector> points = s.points;
   const std::size_t nn = std::size_t(n);
+  const auto index = [nn](std::size_t x, std::size_t y, std::size_t z) { return x + nn * y + nn * nn * z; };
   const auto t0 = Clock::now();
   std::vector<TaviskVector> snapshot = points;
-  for (std::size_t z = 0; z < nn; ++z)
-    for (std::size_t y = 0; y < nn; ++y)
-      for (std::size_t x = 0; x < nn / 2; ++x) {
-        TaviskVector& a = points[x + nn * y + nn * nn * z];
-        TaviskVector& b = points[nn - 1 - x + nn * y + nn * nn * z];
-        std::swap(a, b);
-        a.x = -a.x;
-        b.x = -b.x;
+  for (std::size_t outer = 0; outer < nn; ++outer)
+    for (std::size_t middle = 0; middle < nn; ++middle)
+      for (std::size_t k = 0; k < nn / 2; ++k) {
+        const std::size_t j = nn - 1 - k;
+        std::size_t a = 0, b = 0;
+        if (axis == 0) a = index(k, middle, outer), b = index(j, middle, outer);
+        if (axis == 1) a = index(middle, k, outer), b = index(middle, j, outer);
+        if (axis == 2) a = index(middle, outer, k), b = index(middle, outer, j);
+        std::swap(points[a], points[b]);
+        double TaviskVector::*c = axis == 0 ? &TaviskVector::x : axis == 1 ? &TaviskVector::y : &TaviskVector::z;
+        points[a].*c = -(points[a].*c);
+        points[b].*c = -(points[b].*c);
       }
   benchmark::DoNotOptimize(snapshot.data());
   benchmark::DoNotOptimize(points.data());
@@ -310,7 +317,7 @@ void RegisterAll() {
                doc.selection() = {doc.create(lattice)};
                return MeshBytes(lattice);
              },
-             [] { return FloorLattice(lattice, 100); });
+             [a] { return FloorLattice(lattice, 100, a); });
       })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
     }
   }

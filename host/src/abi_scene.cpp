@@ -188,6 +188,12 @@ int32_t doc_end_undo(TaviskDocument* d) {
   return 1;
 }
 
+// Kept apart from doc_add_undo, which a mirror run calls millions of times,
+// so that building the text costs that path nothing while the journal is off.
+void note_undo(Host& h, int32_t type, Object* op) {
+  note(h, "undo", [&] { return (type == TAVISK_UNDO_CHANGE ? "CHANGE " : "NEWOBJ ") + name_of(op); });
+}
+
 int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   Host* h = Host::current();
   if (h == nullptr) return 0;
@@ -196,9 +202,11 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   // needs no test of its own here.
   auto* op = reinterpret_cast<Object*>(o);
   if (doc == nullptr || !doc->add_undo(type, op)) return 0;
-  note(*h, "undo", [&] {
-    return (type == TAVISK_UNDO_CHANGE ? "CHANGE " : "NEWOBJ ") + name_of(op);
-  });
+  Journal& journal = h->journal();
+  if (journal.enabled())
+    note_undo(*h, type, op);
+  else
+    journal.tally("undo");
   return 1;
 }
 

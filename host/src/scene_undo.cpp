@@ -45,6 +45,10 @@ bool Document::add_undo(std::int32_t type, Object* op) {
   if (open != nullptr && type == TAVISK_UNDO_CHANGE && op == impl_->owned_hit &&
       op->snapshot_step_ == open->serial)
     return true;
+  return add_first_undo(type, op);
+}
+
+bool Document::add_first_undo(std::int32_t type, Object* op) {
   if (type != TAVISK_UNDO_CHANGE && type != TAVISK_UNDO_NEWOBJ) return false;
   if (!owns(op)) return false;
   if (impl_->open != nullptr) {

@@ -230,6 +230,8 @@ class Document {
   void mark_tree(Object* root, bool in_tree);
   void scrub_selection();
   void record(Step& step, std::int32_t type, Object* op);
+  // add_undo past its shortcut for repeated change records.
+  bool add_first_undo(std::int32_t type, Object* op);
   void commit(Step step);
   void close_groups();
   void drop_redo();

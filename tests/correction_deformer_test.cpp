@@ -11,32 +11,15 @@
 namespace tavisk_test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr sdk::Vector kStart{0.1, 0.2, 0.3};
-constexpr sdk::Vector kHeadingTurn{0.1 + kPi, -0.2, -0.3};
 constexpr sdk::Vector kPitchTurn{0.1, 0.2 + kPi, -0.3};
-constexpr sdk::Vector kBankTurn{0.1, 0.2, 0.3 + kPi};
 
-const std::vector<std::string> kMatrixOnly = {"undo: CHANGE O", "set: matrix O"};
-const std::vector<std::string> kDataThenMatrix = {"undo: CHANGE O", "set: data O",
-                                                  "undo: CHANGE O", "set: matrix O"};
-
-struct DeformerCase {
-  const char* name;
-  std::int32_t type;
-  std::int32_t axis;
-  const char* before;
-  const char* after;
-  sdk::Vector turned;
-  const std::vector<std::string>* calls;
-};
 
 constexpr char kStrength[] = R"({"1003": {"float": 0.5}})";
 constexpr char kStrengthNegated[] = R"({"1003": {"float": -0.5}})";
 
 std::string ShatterMode(int mode) { return R"({"1005": {"int": )" + std::to_string(mode) + "}}"; }
 
-const DeformerCase kDeformerCases[] = {
+const TurnCase kTurnCases[] = {
     {"Type5128AcrossX", 5128, 5000, kStrength, kStrengthNegated, kHeadingTurn, &kDataThenMatrix},
     {"Type5128AcrossY", 5128, 5001, kStrength, kStrengthNegated, kPitchTurn, &kDataThenMatrix},
     {"Type5131AcrossZ", 5131, 5002, kStrength, kStrengthNegated, kStart, &kDataThenMatrix},
@@ -86,14 +69,14 @@ class DeformerTest : public CorrectionTest {
 };
 
 class DeformerTableTest : public DeformerTest,
-                          public ::testing::WithParamInterface<DeformerCase> {};
+                          public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(DeformerTableTest, TurnsAndEditsByTypeAndAxis) {
-  const DeformerCase& c = GetParam();
+  const TurnCase& c = GetParam();
   Check(c.type, c.axis, c.before, c.after, c.turned, *c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deformers, DeformerTableTest, ::testing::ValuesIn(kDeformerCases),
+INSTANTIATE_TEST_SUITE_P(Deformers, DeformerTableTest, ::testing::ValuesIn(kTurnCases),
                          ByName());
 
 class ShatterTest : public DeformerTest, public ::testing::WithParamInterface<ShatterCase> {};

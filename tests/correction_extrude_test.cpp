@@ -11,7 +11,6 @@
 namespace tavisk_test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 enum class Op { Extrude, Lathe, Array };
 

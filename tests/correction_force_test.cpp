@@ -12,33 +12,14 @@
 namespace tavisk_test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr sdk::Vector kStart{0.1, 0.2, 0.3};
-constexpr sdk::Vector kHeadingTurn{0.1 + kPi, -0.2, -0.3};
-constexpr sdk::Vector kBankTurn{0.1, 0.2, 0.3 + kPi};
 constexpr sdk::Vector kPitchOnly{0.1, 0.2 + kPi, 0.3};
 constexpr sdk::Vector kLengths{2, 1, 0.5};
 constexpr sdk::Vector kOff{10, 20, 30};
 
-const std::vector<std::string> kMatrixOnly = {"undo: CHANGE O", "set: matrix O"};
-const std::vector<std::string> kDataThenMatrix = {"undo: CHANGE O", "set: data O",
-                                                  "undo: CHANGE O", "set: matrix O"};
-const std::vector<std::string> kMatrixThenData = {"undo: CHANGE O", "set: matrix O",
-                                                  "undo: CHANGE O", "set: data O"};
-
-struct ForceCase {
-  const char* name;
-  std::int32_t type;
-  std::int32_t axis;
-  const char* before;
-  const char* after;
-  sdk::Vector turned;
-  const std::vector<std::string>* calls;
-};
 
 constexpr char kDirection[] = R"({"5004": {"vector": [1, 2, 3]}})";
 
-const ForceCase kForceCases[] = {
+const TurnCase kTurnCases[] = {
     {"Force5111AcrossX", 5111, 5000, kDirection, R"({"5004": {"vector": [-1, 2, 3]}})", kStart,
      &kDataThenMatrix},
     {"Force5119AcrossY", 5119, 5001, kDirection, R"({"5004": {"vector": [1, -2, 3]}})",
@@ -60,10 +41,10 @@ const ForceCase kForceCases[] = {
     {"EmitterAcrossZ", 5109, 5002, kDirection, kDirection, kHeadingTurn, &kMatrixOnly},
 };
 
-class ForceTest : public CorrectionTest, public ::testing::WithParamInterface<ForceCase> {};
+class ForceTest : public CorrectionTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(ForceTest, TurnsAndEditsByTypeAndAxis) {
-  const ForceCase& c = GetParam();
+  const TurnCase& c = GetParam();
   Place(std::to_string(c.type), MatrixOf(kStart, kLengths, kOff), c.before);
   Run([&](auto& f, auto* o, auto* d) { f.MirrorParticleOrForce(o, c.axis, d, c.type); });
   ExpectNear(Ml(), MatrixOf(c.turned, kLengths, kOff), 1e-12);
@@ -72,7 +53,7 @@ TEST_P(ForceTest, TurnsAndEditsByTypeAndAxis) {
   EXPECT_EQ(Calls(), *c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forces, ForceTest, ::testing::ValuesIn(kForceCases),
+INSTANTIATE_TEST_SUITE_P(Forces, ForceTest, ::testing::ValuesIn(kTurnCases),
                          ByName());
 
 // ---- sweep ----------------------------------------------------------------------------

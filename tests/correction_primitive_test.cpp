@@ -11,7 +11,6 @@
 namespace tavisk_test {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 std::string Slice(int orientation, bool on, double a, double b) {
   return R"({"1300": {"int": )" + std::to_string(orientation) + R"(}, "1200": {"bool": )" +

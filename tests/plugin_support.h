@@ -48,7 +48,8 @@ inline std::vector<std::string> Texts(host::Host& h, std::string_view kind) {
 }
 
 // Entries from the first one whose kind is one of `kinds`, as "kind: text".
-inline std::vector<std::string> Entries(host::Host& h, std::initializer_list<std::string_view> kinds) {
+inline std::vector<std::string> Entries(host::Host& h,
+                                        std::initializer_list<std::string_view> kinds) {
   std::vector<std::string> out;
   for (const auto& e : h.journal().entries())
     for (const std::string_view k : kinds)
@@ -183,6 +184,30 @@ class InProcessTest : public HostTest {
 // One object "O" of a type, a matrix and parameters, and one correction
 // called on it directly: the corrections take their axis as an argument, so
 // the options dialog need not be open.
+// What a rotation correction does to an object "O" with start angles
+// kStart: the parameters before and after, the angles it is rebuilt from, and
+// the journal of its host calls (undo records and sets, in order).
+constexpr double kPi = 3.141592653589793;
+constexpr sdk::Vector kStart{0.1, 0.2, 0.3};
+constexpr sdk::Vector kHeadingTurn{0.1 + kPi, -0.2, -0.3};
+constexpr sdk::Vector kBankTurn{0.1, 0.2, 0.3 + kPi};
+
+inline const std::vector<std::string> kMatrixOnly = {"undo: CHANGE O", "set: matrix O"};
+inline const std::vector<std::string> kDataThenMatrix = {"undo: CHANGE O", "set: data O",
+                                                         "undo: CHANGE O", "set: matrix O"};
+inline const std::vector<std::string> kMatrixThenData = {"undo: CHANGE O", "set: matrix O",
+                                                         "undo: CHANGE O", "set: data O"};
+
+struct TurnCase {
+  const char* name;
+  std::int32_t type;
+  std::int32_t axis;
+  const char* before;
+  const char* after;
+  sdk::Vector turned;
+  const std::vector<std::string>* calls;
+};
+
 class CorrectionTest : public InProcessTest {
  protected:
   // type is a registry name or a number; params is a scene-file "params" object.

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds with the given preset (default: "default") and runs the tests.
+# The "windows" preset cross-builds with mingw-w64 and runs the tests under
+# wine, so only it needs those two (and GoogleTest's sources).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-bash scripts/setup.sh
+extra=()
+if [ "$preset" = windows ]; then
+  extra=(g++-mingw-w64-x86-64-posix wine64 googletest)
+fi
+bash scripts/setup.sh "${extra[@]}"
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"

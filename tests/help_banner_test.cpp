@@ -17,6 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using Pixels = host::Host::Pixels;
 
+// The SDK joins a file to a folder with the platform's separator.
+#if defined(_WIN32)
+constexpr const char* kSep = "\\";
+#else
+constexpr const char* kSep = "/";
+#endif
+
 // An image whose every pixel differs from its neighbours.
 Pixels Pattern(int w, int h) {
   Pixels px{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 3)};
@@ -83,17 +90,21 @@ class BannerTest : public InProcessTest {
 
   void Lay(const Ratio& r, bool image) {
     std::ofstream(Folder() / "res" / "dialogs" / "10001.json")
-        << R"({"id": 10001, "title": "Tavisk", "gadgets": [{"id": 10002, "kind": "userarea", "width": )"
+        << R"({"id": 10001, "title": "Tavisk", "gadgets": [)"
+        << R"({"id": 10002, "kind": "userarea", "width": )"
         << r.areaWidth << R"(, "height": )" << r.areaHeight << "}]}";
     image_ = Pattern(r.imageWidth, r.imageHeight);
     std::string error;
     if (!image) return;
+#if !defined(TAVISK_HAVE_TIFF)
+    GTEST_SKIP() << "the host is built without libtiff: no banner image to lay out";
+#endif
     const std::string path = (Folder() / "res" / "banner.tif").string();
     ASSERT_TRUE(host::Host::write_image(image_, path, &error)) << error;
   }
 
   std::string ImageEntry(const char* result) const {
-    return Folder().string() + "\\res/banner.tif " + result;
+    return Folder().string() + "\\res" + kSep + "banner.tif " + result;
   }
 
   std::string folder_;
@@ -149,7 +160,7 @@ TEST_F(BannerTest, ImageIsLookedForBelowTheFolderTextAndBackslashRes) {
   ASSERT_NE(Options(), nullptr);
   EXPECT_EQ(Texts(host(), "image").back(), ImageEntry("1"));
   EXPECT_EQ(Flip().BannerArea().ImagePath().GetString().View(),
-            Folder().string() + "\\res/banner.tif");
+            Folder().string() + "\\res" + kSep + "banner.tif");
 }
 
 TEST_F(BannerTest, SecondOpeningLoadsIntoTheSameBitmap) {

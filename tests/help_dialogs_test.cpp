@@ -10,6 +10,13 @@
 namespace tavisk_test {
 namespace {
 
+// The SDK joins a file to a folder with the platform's separator.
+#if defined(_WIN32)
+constexpr const char* kSep = "\\";
+#else
+constexpr const char* kSep = "/";
+#endif
+
 constexpr char kResourceLine[] = "Tavisk: could not load resource file.";
 constexpr char kVersion[] = "Current version: 1.2.0, October 26th 2021";
 
@@ -53,6 +60,9 @@ class HelpTest : public InProcessTest, public ::testing::WithParamInterface<Help
 };
 
 TEST_P(HelpTest, MenuItemOpensTheDialogWithItsBanner) {
+#if !defined(TAVISK_HAVE_TIFF)
+  GTEST_SKIP() << "the host is built without libtiff: the banner image cannot load";
+#endif
   const HelpCase& c = GetParam();
   bool seen = false;
   FromMenu([&](host::Host& h, host::Dialog& d) {
@@ -71,7 +81,7 @@ TEST_P(HelpTest, MenuItemOpensTheDialogWithItsBanner) {
   const std::vector<std::string> images = Texts(host(), "image");
   ASSERT_FALSE(images.empty());
   EXPECT_EQ(images.back(),
-            std::string(TAVISK_PLUGIN_FOLDER) + "\\res/" + c.image + " 1");
+            std::string(TAVISK_PLUGIN_FOLDER) + "\\res" + kSep + c.image + " 1");
   EXPECT_TRUE(host().console().empty());
 }
 
@@ -129,7 +139,8 @@ TEST_F(AboutTest, ShowsTheSameVersionTextAtEveryOpening) {
     host().journal().clear();
     Flip().AboutDialog().Open(-1, -1, 0, 0, false);
     // Only the layout writes a gadget: the version text, once.
-    EXPECT_EQ(Texts(host(), "gadget"), std::vector<std::string>{std::string("10028 string ") + kVersion});
+    EXPECT_EQ(Texts(host(), "gadget"),
+              std::vector<std::string>{std::string("10028 string ") + kVersion});
     EXPECT_EQ(Flip().AboutDialog().VersionText().View(), kVersion);
   }
 }

@@ -124,6 +124,16 @@ TEST_F(CliTest, HelpDialogsShowAndTheirBannerIsWritten) {
     SCOPED_TRACE(c.dialog);
     const std::string image = (folder_.path() / c.image).string();
     const Outcome r = run(shell_word(scene_) + " --dialog " + c.dialog + " --image " + shell_word(image));
+#if !defined(TAVISK_HAVE_TIFF)
+    // A host without libtiff cannot write TIFF: the run fails, says why and
+    // leaves no file.
+    if (!std::string(c.image).ends_with(".png")) {
+      EXPECT_EQ(r.code, 1) << r.out;
+      EXPECT_NE(r.err.find("without TIFF"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(image));
+      continue;
+    }
+#endif
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
     const std::string bytes = slurp(image);
@@ -202,10 +212,10 @@ const BadInput kBadInputs[] = {
      R"({"objects": [{"name": "A", "type": "null"}], "selection": ["Nobody"]})"},
     // Gadget values.
     {"choice entry not a number", "SCENE --set 10005=X", "entry id"},
-    {"infinite colour", "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=1e999,0,0",
-     "finite"},
-    {"colour not a number", "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=nan,0,0",
-     "finite"},
+    {"infinite colour",
+     "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=1e999,0,0", "finite"},
+    {"colour not a number",
+     "SCENE --set 10008=on --set 10018=off --set 10019=5202 --set 10020=nan,0,0", "finite"},
     // The output path.
     {"output folder missing", "SCENE --out DIR/missing/out.json", "there is no folder"},
     {"output is a folder", "SCENE --out DIR", "is a folder"},

@@ -94,6 +94,9 @@ class FaultPointTest : public tavisk_test::HostTest,
 
 TEST_P(FaultPointTest, FailsOnTheRulesCallsOnly) {
   const FaultCase& c = GetParam();
+#if !defined(TAVISK_HAVE_TIFF)
+  if (c.fault == Fault::ImageLoad) GTEST_SKIP() << "the host is built without libtiff: no image loads";
+#endif
   host_test::TempFolder folder;
   Context ctx{host(), folder};
   const char* tag = *c.tag != '\0' ? c.tag : "x";

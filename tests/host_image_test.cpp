@@ -1,9 +1,12 @@
 // host_image_test.cpp - bitmaps and user-area pixels: TIFF loading and its
 // result codes, drawing a bitmap scaled onto a user area (compared pixel by
 // pixel), filling, and the PNG and TIFF files the host writes, read back
-// independently (zlib for PNG).
+// independently (zlib for PNG).  A host built without libtiff (the Windows
+// build) refuses TIFF files; a build without zlib cannot read PNG back.
 #include <gtest/gtest.h>
+#if defined(TAVISK_TEST_HAVE_ZLIB)
 #include <zlib.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -39,14 +42,15 @@ std::string slurp(const std::string& path) {
   return out.str();
 }
 
+// The host reads and writes TIFF through libtiff only.
+#if defined(TAVISK_HAVE_TIFF)
+#define SKIP_WITHOUT_TIFF() static_cast<void>(0)
+#else
+#define SKIP_WITHOUT_TIFF() GTEST_SKIP() << "this host is built without libtiff"
+#endif
+
 class ImageTest : public tavisk_test::HostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-#if !defined(TAVISK_HAVE_TIFF)
-    GTEST_SKIP() << "built without TIFF support";
-#endif
-  }
   void TearDown() override {
     for (TaviskBitmap* b : bitmaps_) table().bitmaps->release(b);
     HostTest::TearDown();
@@ -84,6 +88,7 @@ class ImageTest : public tavisk_test::HostTest {
 };
 
 TEST_F(ImageTest, TiffWrittenAndReadBackIsTheSameImage) {
+  SKIP_WITHOUT_TIFF();
   Host::Pixels px{5, 3, {}};
   for (int i = 0; i < 5 * 3 * 3; ++i) px.rgb.push_back(std::uint8_t(i * 5));
   const std::string path = (folder_.path() / "round.tiff").string();
@@ -97,6 +102,7 @@ TEST_F(ImageTest, TiffWrittenAndReadBackIsTheSameImage) {
 }
 
 TEST_F(ImageTest, BitmapLoadTakesEitherSeparatorAndAnswersTheResultCode) {
+  SKIP_WITHOUT_TIFF();
   const std::string good = (folder_.path() / "quad.tif").string();
   ASSERT_TRUE(Host::write_image(kQuad, good, nullptr));
   std::string backslashed = good;
@@ -125,6 +131,7 @@ TEST_F(ImageTest, BitmapLoadTakesEitherSeparatorAndAnswersTheResultCode) {
 }
 
 TEST_F(ImageTest, AWholeAreaDrawIsExactAtTheCornersWhateverTheRatio) {
+  SKIP_WITHOUT_TIFF();
   const struct {
     int w, h;
     int32_t mode;
@@ -147,6 +154,7 @@ TEST_F(ImageTest, AWholeAreaDrawIsExactAtTheCornersWhateverTheRatio) {
 }
 
 TEST_F(ImageTest, NearestAndBilinearScalingGiveTheExpectedPixels) {
+  SKIP_WITHOUT_TIFF();
   TaviskBitmap* quad = bitmap(kQuad);
   FakeDialog d;
   FakeArea area;
@@ -165,6 +173,7 @@ TEST_F(ImageTest, NearestAndBilinearScalingGiveTheExpectedPixels) {
 }
 
 TEST_F(ImageTest, ASourceRectangleLandsOnlyOnItsDestination) {
+  SKIP_WITHOUT_TIFF();
   TaviskBitmap* quad = bitmap(kQuad);
   FakeDialog d;
   FakeArea area;
@@ -183,6 +192,7 @@ TEST_F(ImageTest, ASourceRectangleLandsOnlyOnItsDestination) {
 }
 
 TEST_F(ImageTest, ADrawThatCannotBeDoneFailsAndChangesNothing) {
+  SKIP_WITHOUT_TIFF();
   TaviskBitmap* quad = bitmap(kQuad);
   TaviskBitmap* empty = table().bitmaps->allocate();
   bitmaps_.push_back(empty);
@@ -223,6 +233,7 @@ TEST_F(ImageTest, PaintAsksForTheWholeArea) {
   EXPECT_FALSE(host().paint(d.host_dialog(), 2));
 }
 
+#if defined(TAVISK_TEST_HAVE_ZLIB)
 // Reads a PNG with zlib: checks each chunk's CRC, inflates the image data
 // and undoes the (none) filter.
 bool read_png(const std::string& bytes, Host::Pixels& out) {
@@ -264,7 +275,12 @@ bool read_png(const std::string& bytes, Host::Pixels& out) {
   return true;
 }
 
+#endif
+
 TEST_F(ImageTest, PngFilesReadBackWithZlib) {
+#if !defined(TAVISK_TEST_HAVE_ZLIB)
+  GTEST_SKIP() << "built without zlib to read the PNG files back";
+#else
   // The second size needs more than one stored block.
   for (const auto& [w, h] : {std::pair{3, 2}, std::pair{200, 150}}) {
     SCOPED_TRACE(w);
@@ -282,6 +298,23 @@ TEST_F(ImageTest, PngFilesReadBackWithZlib) {
   std::string error;
   EXPECT_FALSE(Host::write_image({}, (folder_.path() / "empty.png").string(), &error));
   EXPECT_FALSE(error.empty());
+#endif
 }
+
+#if !defined(TAVISK_HAVE_TIFF)
+// Without libtiff a real TIFF file is refused with a result code, the
+// bitmap stays empty, and writing TIFF fails with a reason.
+TEST_F(ImageTest, WithoutLibtiffATiffFileIsRefused) {
+  const std::string icon = std::string(TAVISK_SOURCE_DIR) + "/res/mirror.tif";
+  TaviskBitmap* b = table().bitmaps->allocate();
+  bitmaps_.push_back(b);
+  EXPECT_EQ(table().bitmaps->load(b, icon.data(), icon.size(), -1), TAVISK_IMAGE_WRONGTYPE);
+  EXPECT_EQ(table().bitmaps->width(b), 0);
+  EXPECT_EQ(host().journal().texts("image").back(), icon + " " + std::to_string(TAVISK_IMAGE_WRONGTYPE));
+  std::string error;
+  EXPECT_FALSE(Host::write_image(kQuad, (folder_.path() / "quad.tif").string(), &error));
+  EXPECT_FALSE(error.empty());
+}
+#endif
 
 }  // namespace

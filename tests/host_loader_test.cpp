@@ -1,9 +1,11 @@
 // host_loader_test.cpp - loading plug-ins: the checks of the module record,
 // the start and its refusals, what a refusal undoes, registrations (kept
 // and refused) and the order of shutdown.  In-process modules stand in for
-// most cases; two tiny libraries cover the platform loader.
+// most cases; tiny libraries (a good one and four refused ones) cover the
+// platform loader and a plug-in folder with good and bad plug-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fixture.h"
@@ -260,6 +262,51 @@ TEST_F(LoaderTest, LoadPluginsTakesLibrariesFromTheFoldersBelow) {
   EXPECT_NE(results[1].path.find("junk.xdl64"), std::string::npos);
   EXPECT_EQ(host().modules().size(), 1u);
   EXPECT_TRUE(host().load_plugins(folder.str() + "/none").empty());
+}
+
+// Libraries refused for each reason, in folders that come before the good
+// one: the console names each library with its reason, and the host goes
+// on to load the good one.
+TEST_F(LoaderTest, LoadPluginsNamesEachRefusalAndGoesOn) {
+  host_test::TempFolder folder;
+  namespace fs = std::filesystem;
+  struct Refused {
+    const char* folder;
+    const char* library;
+    const char* reason;
+  };
+  const Refused refused[] = {
+      {"a_no_main", TEST_PLUGIN_NO_MAIN, "no c4d_main"},
+      {"b_bad_version", TEST_PLUGIN_BAD_VERSION, "g_maxon has version"},
+      {"c_foreign_identity", TEST_PLUGIN_FOREIGN_IDENTITY, "does not end in .tavisk"},
+      {"d_start_fails", TEST_PLUGIN_START_FAILS, "start answered 0"},
+  };
+  const auto place = [&](const char* name, const char* library) {
+    fs::create_directories(folder.path() / name);
+    const std::string file = std::string(name) + fs::path(library).extension().string();
+    fs::copy_file(library, folder.path() / name / file);
+  };
+  for (const Refused& r : refused) place(r.folder, r.library);
+  place("z_good", TEST_PLUGIN_GOOD);
+
+  const std::vector<host::LoadResult> results = host().load_plugins(folder.str());
+  ASSERT_EQ(results.size(), std::size(refused) + 1);
+  const Strings& console = host().console();
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    SCOPED_TRACE(refused[i].folder);
+    EXPECT_FALSE(results[i].ok);
+    EXPECT_NE(results[i].path.find(refused[i].folder), std::string::npos) << results[i].path;
+    const std::string line = "Plug-in " + results[i].path + " refused: ";
+    const auto said = std::find_if(console.begin(), console.end(), [&](const std::string& l) {
+      return l.rfind(line, 0) == 0 && l.find(refused[i].reason) != std::string::npos;
+    });
+    EXPECT_NE(said, console.end()) << testing::PrintToString(console);
+  }
+  EXPECT_TRUE(results.back().ok) << results.back().error;
+  ASSERT_EQ(host().modules().size(), 1u);
+  EXPECT_EQ(host().modules()[0].path, results.back().path);
+  ASSERT_NE(host().command(777), nullptr) << "the failed start's registration is gone";
+  EXPECT_EQ(host().commands().size(), 1u);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ std::string SplineJson(const std::string& parentType) {
 
 TEST_F(GeometryTest, TangentsAcrossZGetOneUndoRecordEach) {
   LoadScene(doc(), R"({"objects": [{"name": "S", "type": "spline",
-    "tangents": [[1, 2, 3, 4, 5, 6], [0.5, 0, -1, 2, 2, 2], [0, 0, 0, 0, 0, 0], [9, 8, 7, 6, 5, 4]]}]})");
+    "tangents": [[1, 2, 3, 4, 5, 6], [0.5, 0, -1, 2, 2, 2], [0, 0, 0, 0, 0, 0],
+                 [9, 8, 7, 6, 5, 4]]}]})");
   Geometry("S", 5002);
   const auto& t = Obj("S")->state.tangents;
   ASSERT_EQ(t.size(), 4u);

@@ -46,7 +46,8 @@ TaviskVector Reflected(TaviskVector v, std::int32_t axis) {
 // A cube of points with outward quads, to be placed by the object's matrix.
 constexpr char kCubeMesh[] = R"("points": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1],
     [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
-  "polygons": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [2, 3, 7, 6], [1, 2, 6, 5], [0, 4, 7, 3]])";
+  "polygons": [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [2, 3, 7, 6], [1, 2, 6, 5],
+               [0, 4, 7, 3]])";
 
 class PropertyTest : public InProcessTest {
  protected:

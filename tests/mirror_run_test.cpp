@@ -103,7 +103,8 @@ TEST_F(RunTest, DeepAndWideHierarchiesAreWalkedInALoop) {
   constexpr int kCount = 100000;
   const std::string object = R"({"name": "N", "type": "null", "matrix": {"off": [1, 0, 0]}})";
   std::string deep = R"({"objects": [)";
-  for (int i = 0; i < kCount; ++i) deep += object.substr(0, object.size() - 1) + R"(, "children": [)";
+  const std::string open = object.substr(0, object.size() - 1) + R"(, "children": [)";
+  for (int i = 0; i < kCount; ++i) deep += open;
   deep += object;
   for (int i = 0; i < kCount; ++i) deep += "]}";
   deep += R"(], "selection": ["N"]})";

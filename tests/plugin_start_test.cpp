@@ -16,6 +16,9 @@ constexpr char kFailedLine[] = "Failed to register Tavisk.";
 using StartTest = HostTest;
 
 TEST_F(StartTest, RegistersTheCommandWithItsNameHelpAndIcon) {
+#if !defined(TAVISK_HAVE_TIFF)
+  GTEST_SKIP() << "the host is built without libtiff: the icon mirror.tif cannot load";
+#endif
   LoadPlugin();
   const host::Command* command = host().command(kCommandId);
   ASSERT_NE(command, nullptr);

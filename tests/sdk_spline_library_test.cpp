@@ -3,7 +3,9 @@
 // the mirror entry and an empty entry call nothing; a good entry is called
 // once per Mirror with the spline data (the Itanium this-adjustment
 // applied); a table once found is kept until the host goes, one not found is
-// asked for again.
+// asked for again.  The entry sits where the platform's ABI puts it: byte
+// 368 on Windows x64 (8-byte entries), byte 728 under the Itanium ABI
+// (16-byte entries).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,8 +50,9 @@ void SetSize(Library& library, std::uint32_t size) {
   std::memcpy(library.bytes + sizeof(std::uint32_t), &size, sizeof size);
 }
 
-void SetEntry(Library& library, void (*function)(void*)) {
-  unsigned char* entry = library.bytes + TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET;
+void SetEntry(Library& library, void (*function)(void*),
+              std::size_t offset = TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET) {
+  unsigned char* entry = library.bytes + offset;
 #if defined(_WIN32)
   std::memcpy(entry, &function, sizeof function);
 #else
@@ -115,6 +118,25 @@ TEST_F(SplineLibraryTest, CallsNothingWhenTheEntryCannotBeUsed) {
 
 TEST_F(SplineLibraryTest, GoodEntryIsCalledWithTheSplineData) {
   SetSize(library_, kEntryEnd);  // exactly long enough
+  Spline()->Mirror();
+  EXPECT_EQ(library_.mirrors, 1);
+  EXPECT_EQ(library_.mirrored, Expected());
+}
+
+// The offset is the host's table layout, written out here by hand rather
+// than taken from the SDK's own constants.
+TEST_F(SplineLibraryTest, EntryAtThePlatformsByteOffsetIsTheOneCalled) {
+#if defined(_WIN32)
+  constexpr std::size_t kOffset = 368;
+  constexpr std::size_t kEntrySize = 8;
+#else
+  constexpr std::size_t kOffset = 728;
+  constexpr std::size_t kEntrySize = 16;
+#endif
+  static_assert(kOffset + kEntrySize <= sizeof(Library{}.bytes));
+  SetEntry(library_, nullptr);
+  SetEntry(library_, &MirrorEntry, kOffset);
+  SetSize(library_, std::uint32_t(kOffset + kEntrySize));
   Spline()->Mirror();
   EXPECT_EQ(library_.mirrors, 1);
   EXPECT_EQ(library_.mirrored, Expected());

@@ -54,7 +54,9 @@ std::string unwritable(const std::string& path) {
 }
 
 // Writes beside the target and renames it into place, so the file is
-// either the old one or the whole new one.
+// either the old one or the whole new one.  std::filesystem::rename replaces
+// an existing target on Windows too (MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING), where std::rename would refuse.
 std::string save_scene_file(const std::string& path, const host::Document& doc) {
   namespace fs = std::filesystem;
   const std::string text = host::save_scene(doc);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -33,11 +34,13 @@ std::optional<std::int32_t> parse_int(std::string_view text) {
   return v;
 }
 
+// A finite number only: an infinity or NaN would reach the scene, which
+// cannot write it back.
 std::optional<double> parse_double(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -81,7 +84,7 @@ std::string set_text(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
 std::string set_color(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
                       const std::string& value) {
   const auto v = parse_numbers(value);
-  if (!v) return "a colour wants r,g,b or r,g,b,brightness, not \"" + value + "\"";
+  if (!v) return "a colour wants finite numbers r,g,b or r,g,b,brightness, not \"" + value + "\"";
   const double brightness = v->size() == 4 ? (*v)[3] : g.brightness;
   return h.pick_color(dlg, g.id, {(*v)[0], (*v)[1], (*v)[2]}, brightness) ? ""
                                                                            : "refused the value";

@@ -51,6 +51,8 @@ int32_t register_command(int32_t plugin_type, int32_t sdk_api_version, int32_t i
   if (h == nullptr) return 0;
   std::string text = text_of(name, name_length);
   std::string why = refusal(*h, plugin_type, sdk_api_version, id, record);
+  // A command nobody could find in a menu is no registration.
+  if (why.empty() && text.empty()) why = "no name";
   if (why.empty() && h->faults.should_fail(Fault::Registration)) why = "fault";
   if (!why.empty()) {
     h->journal.add("register", "refused " + std::to_string(id) + " " + text);

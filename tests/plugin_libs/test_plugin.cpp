@@ -1,7 +1,9 @@
 // test_plugin.cpp - the smallest plug-in library, for the host's loader
-// tests.  Built twice: complete (it checks at initialisation that the host
+// tests.  Built complete (it checks at initialisation that the host
 // installed its resolver and yield function, registers command 777 at start
-// and reports its destruction and end on the console), and without c4d_main.
+// and reports its destruction and end on the console), and in variants that
+// a host must refuse: without c4d_main, with a g_maxon of another version or
+// of a foreign identity, and with a start that fails after registering.
 #include <cstring>
 
 #include "sdk/host_abi.h"
@@ -10,15 +12,26 @@
 
 namespace {
 
+#if defined(TEST_PLUGIN_BAD_VERSION)
+constexpr int32_t kSecondVersionWord = TAVISK_MODULE_VERSION + 1;
+#else
+constexpr int32_t kSecondVersionWord = TAVISK_MODULE_VERSION;
+#endif
+#if defined(TEST_PLUGIN_FOREIGN_IDENTITY)
+constexpr const char* kIdentity = "net.example.test";
+#else
+constexpr const char* kIdentity = "net.example.test.tavisk";
+#endif
+
 const char* const kDependencies[] = {"net.maxon.core.framework"};
 const TaviskSourceRecord kSources[] = {{"test_plugin.cpp"}};
-const TaviskModuleInfo kInfo{"net.example.test.tavisk", kDependencies, 1, kSources, 1};
+const TaviskModuleInfo kInfo{kIdentity, kDependencies, 1, kSources, 1};
 void do_nothing(void*) {}
 
 }  // namespace
 
 extern "C" {
-EXPORT TaviskModuleRecord g_maxon = {{TAVISK_MODULE_VERSION, TAVISK_MODULE_VERSION}, &kInfo, nullptr};
+EXPORT TaviskModuleRecord g_maxon = {{TAVISK_MODULE_VERSION, kSecondVersionWord}, &kInfo, nullptr};
 EXPORT TaviskCpuYieldDelegate g_CpuYieldDelegate = {do_nothing, nullptr};
 }
 
@@ -46,8 +59,14 @@ extern "C" EXPORT intptr_t c4d_main(int32_t action, void* p1, void*, void* p3) {
       record.object = &g_command_object;
       record.entries.run = run;
       record.entries.destroy = destroy;
-      return g_table->commands->register_command(TAVISK_PLUGIN_COMMAND, 2023000, 777, "Test", 4,
-                                                 &record) != 0;
+      const bool registered = g_table->commands->register_command(
+                                  TAVISK_PLUGIN_COMMAND, 2023000, 777, "Test", 4, &record) != 0;
+#if defined(TEST_PLUGIN_START_FAILS)
+      (void)registered;  // a failed start leaves what it registered to the host
+      return 0;
+#else
+      return registered;
+#endif
     }
     case 3:
       say("test plugin: end");

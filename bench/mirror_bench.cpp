@@ -5,6 +5,7 @@
 // time, floor, ratio to the floor and peak memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -261,12 +262,15 @@ void Case(benchmark::State& state, const std::string& name, bool journal, bool u
     }
     const double seconds = Seconds(t0, t1);
     state.SetIterationTime(seconds);
-    result.seconds = seconds;
-    result.peak = g_peak.load() - base + result.data;
-    result.floor = floor();
+    // The least of the iterations: each starts a fresh host and scene, and
+    // the least is the one the rest of the machine disturbed least.
+    result.peak = std::max(result.peak, g_peak.load() - base + result.data);
+    const double floor_seconds = floor();
+    if (result.seconds == 0 || seconds < result.seconds) result.seconds = seconds;
+    if (result.floor == 0 || floor_seconds < result.floor) result.floor = floor_seconds;
   }
   state.counters["floor_s"] = result.floor;
-  state.counters["ratio"] = result.seconds / result.floor;
+  state.counters["ratio"] = result.floor > 0 ? result.seconds / result.floor : 0.0;
   state.counters["peak_MiB"] = double(result.peak) / (1 << 20);
   Results()[name] = result;
 }
@@ -290,10 +294,10 @@ void RegisterAll() {
 
   benchmark::RegisterBenchmark("1 mesh 1M mirror", [=](benchmark::State& st) {
     Case(st, "1 mesh 1M mirror", false, false, {}, mesh_build, mesh_floor);
-  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("1 mesh 1M undo", [=](benchmark::State& st) {
     Case(st, "1 mesh 1M undo", false, true, {}, mesh_build, mesh_floor);
-  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
   for (const bool journal : {false, true}) {
     const std::string name = journal ? "2 spline 1M (journal on)" : "2 spline 1M";
@@ -304,7 +308,7 @@ void RegisterAll() {
              return MeshBytes(spline);
            },
            [] { return FloorTangents(spline); });
-    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   }
 
   const char* axes[] = {"X", "Y", "Z"};
@@ -318,7 +322,7 @@ void RegisterAll() {
                return MeshBytes(lattice);
              },
              [a] { return FloorLattice(lattice, 100, a); });
-      })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+      })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     }
   }
 
@@ -338,7 +342,7 @@ void RegisterAll() {
              return std::size_t(shape.chains) * shape.depth * MeshBytes(Small("n"));
            },
            [shape] { return FloorSmallObjects(shape.chains * shape.depth); });
-    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   }
 
   benchmark::RegisterBenchmark("5 mesh 1M clone 5071 + colour", [=](benchmark::State& st) {
@@ -354,13 +358,13 @@ void RegisterAll() {
            benchmark::ClobberMemory();
            return Seconds(t0, Clock::now()) + FloorPoints(mesh, true);
          });
-  })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 }
 
 void PrintTable() {
   std::printf("\n%-36s %12s %12s %8s %12s\n", "case", "time (ms)", "floor (ms)", "ratio", "peak (MiB)");
   for (const auto& [name, r] : Results())
-    std::printf("%-36s %12.2f %12.2f %8.2f %12.1f\n", name.c_str(), r.seconds * 1e3, r.floor * 1e3,
+    std::printf("%-36s %12.3f %12.2f %8.2f %12.1f\n", name.c_str(), r.seconds * 1e3, r.floor * 1e3,
                 r.seconds / r.floor, double(r.peak) / (1 << 20));
   const auto small = Results().find("4 siblings 10k");
   const auto large = Results().find("4 siblings 100k");

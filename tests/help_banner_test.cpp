@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "host_fake_plugin.h"
 #include "plugin_support.h"
 
 namespace tavisk_test {
@@ -70,19 +71,12 @@ struct Ratio {
 class BannerTest : public InProcessTest {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::string("tavisk_banner_") + test->test_suite_name() + "_" + test->name();
-    std::replace(folder_.begin(), folder_.end(), '/', '_');
-    fs::remove_all(Folder());
     fs::create_directories(Folder() / "res" / "dialogs");
     Prepare();
     InProcessTest::SetUp();
   }
-  void TearDown() override {
-    InProcessTest::TearDown();
-    fs::remove_all(Folder());
-  }
-  fs::path Folder() const { return fs::path(::testing::TempDir()) / folder_; }
+  // A folder of this process's own, so that runs side by side never meet.
+  fs::path Folder() const { return folder_.path(); }
   std::string LibraryPath() override { return (Folder() / "tavisk.so").string(); }
 
   // What the folder holds; the default is a 400 x 80 area and a 7 x 5 image.
@@ -107,7 +101,7 @@ class BannerTest : public InProcessTest {
     return Folder().string() + "\\res" + kSep + "banner.tif " + result;
   }
 
-  std::string folder_;
+  host_test::TempFolder folder_;
   Pixels image_;
 };
 

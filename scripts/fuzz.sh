@@ -17,7 +17,7 @@ for target in scene description scenario; do
   cp tests/fuzz/corpus/$target/* "$work"/
   echo "== fuzz_$target for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      build/fuzz/fuzz_$target "$work" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+      build/fuzz/fuzz/fuzz_$target "$work" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
       -rss_limit_mb=4096 -artifact_prefix=build/fuzz/artifacts/$target- -print_final_stats=1 \
       >"build/fuzz/$target.log" 2>&1; then
     echo "fuzz_$target FAILED:"; tail -n 40 "build/fuzz/$target.log"; status=1

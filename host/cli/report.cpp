@@ -10,13 +10,13 @@ Snapshot snapshot(const host::Document& doc) {
   return out;
 }
 
-std::size_t objects_changed(const Snapshot& before, const host::Document& doc) {
-  std::size_t n = 0;
+std::vector<std::string> objects_changed(const Snapshot& before, const host::Document& doc) {
+  std::vector<std::string> names;
   for (const host::Object* op : doc.all()) {
     const auto it = before.find(op);
-    if (it == before.end() || !host::identical(it->second, op->state)) ++n;
+    if (it == before.end() || !host::identical(it->second, op->state)) names.push_back(op->state.name);
   }
-  return n;
+  return names;
 }
 
 void print_list(std::ostream& out, const host::Host& h) {
@@ -34,8 +34,15 @@ void print_list(std::ostream& out, const host::Host& h) {
   }
 }
 
-void print_report(std::ostream& out, host::Host& h, std::size_t changed) {
-  out << "objects changed: " << changed << "\n"
+void print_report(std::ostream& out, host::Host& h, const std::vector<std::string>& changed) {
+  // A person reads the names; a scene of thousands shows the first few.
+  constexpr std::size_t kNamed = 12;
+  out << "objects changed: " << changed.size();
+  for (std::size_t i = 0; i < changed.size() && i < kNamed; ++i)
+    out << (i == 0 ? " (" : ", ") << changed[i];
+  if (changed.size() > kNamed) out << ", ...";
+  if (!changed.empty()) out << ")";
+  out << "\n"
       << "undo steps: " << h.document().undo_steps() << "\n"
       << "console lines: " << h.console().size() << "\n"
       << "message boxes: " << h.journal().count("messagebox") << "\n";

@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -13,10 +14,11 @@ namespace cli {
 // The state of every object of a document, to compare after a run.
 using Snapshot = std::map<const host::Object*, host::ObjectState>;
 Snapshot snapshot(const host::Document& doc);
-// Objects new since the snapshot or whose state differs from it.
-std::size_t objects_changed(const Snapshot& before, const host::Document& doc);
+// The names of the objects new since the snapshot or whose state differs
+// from it, in the document's order.
+std::vector<std::string> objects_changed(const Snapshot& before, const host::Document& doc);
 
 void print_list(std::ostream& out, const host::Host& h);
-void print_report(std::ostream& out, host::Host& h, std::size_t changed);
+void print_report(std::ostream& out, host::Host& h, const std::vector<std::string>& changed);
 
 }  // namespace cli

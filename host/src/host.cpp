@@ -7,11 +7,10 @@
 
 namespace host {
 
-namespace {
-Host* g_current = nullptr;
-}  // namespace
-
-Host::Impl* live() { return g_current == nullptr ? nullptr : &g_current->impl(); }
+Host::Impl* live() {
+  Host* h = Host::current();
+  return h == nullptr ? nullptr : &h->impl();
+}
 
 Host::Impl::Impl(Host& self, Options opts) : host(self), options(opts) {
   journal.set_enabled(options.journal);
@@ -52,23 +51,25 @@ Host::Host() : Host(Options{}) {}
 
 // The newest host is the live one; once it is gone no host is live and the
 // table answers failure.
-Host::Host(Options options) : impl_(std::make_unique<Impl>(*this, options)) { g_current = this; }
+Host::Host(Options options)
+    : impl_(std::make_unique<Impl>(*this, options)),
+      journal_(&impl_->journal),
+      document_(&impl_->document) {
+  current_ = this;
+}
 
 Host::~Host() {
   shutdown();
-  if (g_current == this) g_current = nullptr;
+  if (current_ == this) current_ = nullptr;
 }
 
-Host* Host::current() { return g_current; }
 const TaviskHostTable* Host::table() const { return host_table(); }
-Journal& Host::journal() { return impl_->journal; }
 FaultPlan& Host::faults() { return impl_->faults; }
 Accounting& Host::accounting() { return impl_->accounting; }
 
 const std::vector<std::string>& Host::console() const { return impl_->console; }
 void Host::print(std::string line) { impl_->print(std::move(line)); }
 
-Document& Host::document() { return impl_->document; }
 void Host::set_active_document_missing(bool missing) { impl_->document_missing = missing; }
 bool Host::active_document_missing() const { return impl_->document_missing; }
 

@@ -98,10 +98,10 @@ class Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  static Host* current();
+  static Host* current() { return current_; }
   const TaviskHostTable* table() const;
 
-  Journal& journal();
+  Journal& journal() { return *journal_; }
   FaultPlan& faults();
   Accounting& accounting();
 
@@ -129,7 +129,7 @@ class Host {
   void print(std::string line);
 
   // ---- scene ---------------------------------------------------------------
-  Document& document();  // the active document
+  Document& document() { return *document_; }  // the active document
   // Without an active document, documents.active answers NULL.
   void set_active_document_missing(bool missing);
   bool active_document_missing() const;
@@ -181,6 +181,11 @@ class Host {
 
  private:
   std::unique_ptr<Impl> impl_;
+  // What the table's entries ask for on every call, within reach of inline
+  // accessors: a mirror run makes millions of such calls.
+  static inline Host* current_ = nullptr;
+  Journal* journal_ = nullptr;
+  Document* document_ = nullptr;
 };
 
 }  // namespace host

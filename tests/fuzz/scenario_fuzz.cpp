@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -95,55 +94,7 @@ host::ObjectState Object(FuzzedDataProvider& in, int index) {
   return s;
 }
 
-// ---- bitwise capture of a whole document ----------------------------------
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(const TaviskVector& a, const TaviskVector& b) {
-  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
-bool SameValue(const host::Value& a, const host::Value& b) {
-  if (a.index() != b.index()) return false;
-  if (const auto* d = std::get_if<double>(&a)) return SameBits(*d, std::get<double>(b));
-  if (const auto* v = std::get_if<TaviskVector>(&a)) return SameBits(*v, std::get<TaviskVector>(b));
-  if (const auto* s = std::get_if<host::SplineData>(&a)) {
-    const auto& t = std::get<host::SplineData>(b);
-    if (s->knots.size() != t.knots.size()) return false;
-    for (std::size_t i = 0; i < s->knots.size(); ++i)
-      if (!SameBits(s->knots[i].position, t.knots[i].position) ||
-          !SameBits(s->knots[i].value, t.knots[i].value))
-        return false;
-    return true;
-  }
-  if (const auto* i = std::get_if<std::int32_t>(&a)) return *i == std::get<std::int32_t>(b);
-  if (const auto* f = std::get_if<bool>(&a)) return *f == std::get<bool>(b);
-  return std::get<std::string>(a) == std::get<std::string>(b);
-}
-
-bool SameState(const host::ObjectState& a, const host::ObjectState& b) {
-  if (a.type != b.type || a.name != b.name) return false;
-  if (!SameBits(a.ml.off, b.ml.off) || !SameBits(a.ml.v1, b.ml.v1) || !SameBits(a.ml.v2, b.ml.v2) ||
-      !SameBits(a.ml.v3, b.ml.v3))
-    return false;
-  if (a.params.values.size() != b.params.values.size()) return false;
-  for (auto i = a.params.values.begin(), j = b.params.values.begin(); i != a.params.values.end(); ++i, ++j)
-    if (i->first != j->first || !SameValue(i->second, j->second)) return false;
-  if (a.points.size() != b.points.size() || a.polygons.size() != b.polygons.size() ||
-      a.tangents.size() != b.tangents.size())
-    return false;
-  for (std::size_t i = 0; i < a.points.size(); ++i)
-    if (!SameBits(a.points[i], b.points[i])) return false;
-  for (std::size_t i = 0; i < a.polygons.size(); ++i) {
-    const host::Polygon& p = a.polygons[i];
-    const host::Polygon& q = b.polygons[i];
-    if (p.a != q.a || p.b != q.b || p.c != q.c || p.d != q.d) return false;
-  }
-  for (std::size_t i = 0; i < a.tangents.size(); ++i)
-    if (!SameBits(a.tangents[i].a, b.tangents[i].a) || !SameBits(a.tangents[i].b, b.tangents[i].b))
-      return false;
-  return a.color.use_color == b.color.use_color && SameBits(a.color.color, b.color.color) &&
-         a.color.xray == b.color.xray;
-}
-
+// ---- a whole document at one moment, compared bit for bit -----------------
 struct Capture {
   std::vector<host::ObjectState> states;
   std::vector<int> depth;
@@ -175,7 +126,7 @@ bool Same(const Capture& a, const Capture& b) {
       a.active != b.active)
     return false;
   for (std::size_t i = 0; i < a.states.size(); ++i)
-    if (!SameState(a.states[i], b.states[i])) return false;
+    if (!host::identical(a.states[i], b.states[i])) return false;
   return true;
 }
 

@@ -16,7 +16,8 @@ logs=build/default/valgrind
 rm -rf "$logs" && mkdir -p "$logs"
 mapfile -t programs < <(find "$tests" -maxdepth 1 -type f -perm -u+x \
   \( -name 'plugin_*' -o -name 'mirror_*' -o -name 'correction_*' -o -name 'help_*' \
-     -o -name 'sdk_*' -o -name 'host_*' -o -name 'reliability_*' \) | sort)
+     -o -name 'sdk_*' -o -name 'plugins_*' -o -name 'abi_*' -o -name 'core_*' -o -name 'ui_*' \
+     -o -name 'image_*' -o -name 'host_*' -o -name 'reliability_*' \) | sort)
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs in $tests"; exit 1; }
 
 # One program under memcheck: its output in NAME.out, one log per process

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "host_impl.h"
-#include "image_io.h"
+#include "image/io.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "scene_internal.h"
+#include "scene/internal.h"
 
 namespace host {
 

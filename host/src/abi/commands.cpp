@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "host_impl.h"
-#include "scene_abi.h"
+#include "abi/scene.h"
 
 namespace host {
 namespace {

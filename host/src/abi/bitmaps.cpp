@@ -3,7 +3,7 @@
 #include <array>
 
 #include "host_impl.h"
-#include "image_io.h"
+#include "image/io.h"
 
 namespace host {
 namespace {

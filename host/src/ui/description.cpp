@@ -1,7 +1,7 @@
 // description.cpp - reading dialog descriptions.  The file comes from a
 // plug-in's folder and may be anything: every field is checked before use,
 // and a malformed file is a failed load with a reason, never a crash.
-#include "description.h"
+#include "ui/description.h"
 
 #include <array>
 #include <filesystem>

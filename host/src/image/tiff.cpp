@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "image_io.h"
+#include "image/io.h"
 
 #if defined(TAVISK_HAVE_TIFF)
 #include <tiffio.h>

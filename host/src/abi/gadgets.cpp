@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "dialog_entries.h"
+#include "abi/dialog_entries.h"
 
 namespace host {
 namespace {

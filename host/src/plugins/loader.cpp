@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "host_impl.h"
-#include "platform_library.h"
+#include "plugins/platform_library.h"
 
 namespace host {
 namespace {

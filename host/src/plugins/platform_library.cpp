@@ -1,5 +1,5 @@
 // platform_library.cpp - the two platform loaders behind one interface.
-#include "platform_library.h"
+#include "plugins/platform_library.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

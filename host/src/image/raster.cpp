@@ -2,7 +2,7 @@
 // centres of the destination's first and last pixels on the centres of the
 // source's first and last pixels, so a whole-area draw is exact at the
 // corners whatever the ratio.
-#include "raster.h"
+#include "image/raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "image_io.h"
+#include "image/io.h"
 
 namespace host {
 namespace {

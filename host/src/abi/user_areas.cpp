@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "host_impl.h"
-#include "raster.h"
+#include "image/raster.h"
 
 namespace host {
 namespace {

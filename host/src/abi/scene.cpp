@@ -15,7 +15,7 @@
 
 #include "host/host.h"
 #include "host_impl.h"
-#include "scene_abi.h"
+#include "abi/scene.h"
 
 namespace host {
 namespace {

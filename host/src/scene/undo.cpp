@@ -5,7 +5,7 @@
 // in the step; what undo found is kept for redo.
 #include <utility>
 
-#include "scene_internal.h"
+#include "scene/internal.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
 // abi_dialogs.cpp - the dialog sub-table: dialog objects, opening and
 // closing their windows, loading a description into a window, attaching
 // user areas; and the assembly of the whole dialog sub-table.
-#include "description.h"
-#include "dialog_entries.h"
+#include "abi/dialog_entries.h"
+#include "ui/description.h"
 
 namespace host {
 namespace {

@@ -2,7 +2,7 @@
 // constant and its entries find the live host themselves, so the table stays
 // valid for as long as a plug-in may hold it, also across hosts.
 #include "host_impl.h"
-#include "scene_abi.h"
+#include "abi/scene.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-// host_table_test.cpp - the table's plain services: memory with its
+// abi_table_test.cpp - the table's plain services: memory with its
 // accounting, the console, message boxes, file opening (which never runs
 // anything), resource objects, and which host the table serves.
 #include <gtest/gtest.h>

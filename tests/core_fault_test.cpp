@@ -1,4 +1,4 @@
-// host_fault_test.cpp - the fault plan at the host's own fault points: each
+// core_fault_test.cpp - the fault plan at the host's own fault points: each
 // point fails exactly when its rule says (and only for calls whose tag
 // matches), answers failure the way the table documents, and works again
 // once the rule is spent.  Nothing leaks on the failing path.

@@ -1,4 +1,4 @@
-// host_image_test.cpp - bitmaps and user-area pixels: TIFF loading and its
+// image_test.cpp - bitmaps and user-area pixels: TIFF loading and its
 // result codes, drawing a bitmap scaled onto a user area (compared pixel by
 // pixel), filling, and the PNG and TIFF files the host writes, read back
 // independently (zlib for PNG).  A host built without libtiff (the Windows

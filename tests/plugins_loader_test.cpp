@@ -1,4 +1,4 @@
-// host_loader_test.cpp - loading plug-ins: the checks of the module record,
+// plugins_loader_test.cpp - loading plug-ins: the checks of the module record,
 // the start and its refusals, what a refusal undoes, registrations (kept
 // and refused) and the order of shutdown.  In-process modules stand in for
 // most cases; tiny libraries (a good one and four refused ones) cover the

@@ -1,4 +1,4 @@
-// host_description_test.cpp - dialog description files as the host reads
+// ui_description_test.cpp - dialog description files as the host reads
 // them: a good one becomes the window's gadgets; a missing or malformed one
 // is a failed load journaled with its reason, and the window is untouched.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// host_dialog_test.cpp - the host's dialog semantics, driven by an in-test
+// ui_dialog_test.cpp - the host's dialog semantics, driven by an in-test
 // plug-in through the table: layout order, bringing forward, closing (veto,
 // destruction, detached user areas), gadget values and enabling, what a user
 // can and cannot do, the modal run and the printed window.

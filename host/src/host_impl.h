@@ -112,7 +112,7 @@ struct Host::Impl {
   Resource* find_resource(const void* handle) const;
   std::shared_ptr<Dialog> shared(Dialog* dlg) const { return find_dialog(dlg); }
 
-  // ---- windows (dialog.cpp) ----
+  // ---- windows (ui/window.cpp) ----
   bool open_window(const std::shared_ptr<Dialog>& dlg, std::int32_t type, std::int32_t plugin_id,
                    std::int32_t sub_id);
   bool close_window(const std::shared_ptr<Dialog>& dlg, CloseMode mode);
@@ -120,12 +120,12 @@ struct Host::Impl {
   // Whether a user can reach this dialog now (a modal dialog blocks the others).
   bool reachable(const Dialog& dlg) const;
 
-  // ---- user areas (user_area.cpp) ----
+  // ---- user areas (ui/user_area.cpp) ----
   void detach_areas(Window& window);
   void init_area(UserArea& area);
   bool paint_area(UserArea& area);
 
-  // ---- plug-ins (loader.cpp) ----
+  // ---- plug-ins (plugins/loader.cpp) ----
   LoadResult start_module(std::unique_ptr<Binding> binding, TaviskCpuYieldDelegate* yield);
   // Destroys the objects of the registrations made by that module (all
   // registrations when all is set).
@@ -138,7 +138,7 @@ struct Host::Impl {
 // The live host's state, or null when there is none.
 Host::Impl* live();
 
-// ---- the table's sub-tables (abi_*.cpp) ------------------------------------
+// ---- the table's sub-tables (abi/*.cpp) ------------------------------------
 const TaviskMemoryTable* memory_table();
 const TaviskConsoleTable* console_table();
 const TaviskCommandTable* command_table();

@@ -1,4 +1,4 @@
-// abi_bitmaps.cpp - the bitmap sub-table: bitmaps that hold RGB8 pixels,
+// abi/bitmaps.cpp - the bitmap sub-table: bitmaps that hold RGB8 pixels,
 // loaded from TIFF files.  A failed load leaves the bitmap as it was.
 #include <array>
 

@@ -1,7 +1,7 @@
-// abi_commands.cpp - the command sub-table: registration of command
+// abi/commands.cpp - the command sub-table: registration of command
 // plug-ins, message boxes and file opening.  Host commands, events,
 // modelling commands and host libraries act on the scene and are served by
-// the scene model (scene_abi.h).
+// the scene model (abi/scene.h).
 #include <filesystem>
 
 #include "host_impl.h"

@@ -1,6 +1,6 @@
-// dialog_entries.h - the entries of the dialog sub-table, split by concern
-// over abi_dialogs.cpp (life and layout), abi_gadgets.cpp (values and
-// enabling) and abi_menus.cpp (menus and choice entries).
+// abi/dialog_entries.h - the entries of the dialog sub-table, split by concern
+// over abi/dialogs.cpp (life and layout), abi/gadgets.cpp (values and
+// enabling) and abi/menus.cpp (menus and choice entries).
 #pragma once
 
 #include <memory>

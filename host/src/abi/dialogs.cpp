@@ -1,4 +1,4 @@
-// abi_dialogs.cpp - the dialog sub-table: dialog objects, opening and
+// abi/dialogs.cpp - the dialog sub-table: dialog objects, opening and
 // closing their windows, loading a description into a window, attaching
 // user areas; and the assembly of the whole dialog sub-table.
 #include "abi/dialog_entries.h"

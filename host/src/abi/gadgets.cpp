@@ -1,4 +1,4 @@
-// abi_gadgets.cpp - gadget values and enabling.  Each setter and getter
+// abi/gadgets.cpp - gadget values and enabling.  Each setter and getter
 // works on one kind of gadget of the open window; a missing gadget, a
 // gadget of another kind or a closed window is a failure.
 #include <array>

@@ -1,4 +1,4 @@
-// abi_memory.cpp - the memory and console sub-tables: zero-filled blocks
+// abi/memory.cpp - the memory and console sub-tables: zero-filled blocks
 // tagged with the source location that asked for them (a leak report names
 // its origin), and the console's lines.
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// abi_menus.cpp - a window's menu bar and the entries of its choice
+// abi/menus.cpp - a window's menu bar and the entries of its choice
 // gadgets.  A menu bar is a row of sub-menus, each a list of items; an item
 // outside a sub-menu, or a sub-menu inside another, is refused.
 #include "abi/dialog_entries.h"

@@ -1,4 +1,4 @@
-// abi_resources.cpp - the resource sub-table: a resource object names the
+// abi/resources.cpp - the resource sub-table: a resource object names the
 // folder under which dialog descriptions are looked for
 // (<folder>/res/dialogs/<ID>.json).
 #include <filesystem>

@@ -1,4 +1,4 @@
-// abi_scene.cpp - the scene's share of the host table: documents, objects,
+// abi/scene.cpp - the scene's share of the host table: documents, objects,
 // parameter containers, object arrays, link translators, and the host
 // commands, events, modelling commands and host libraries that act on the
 // scene.  Each entry finds the live host, checks the handles it was given

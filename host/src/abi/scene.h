@@ -1,4 +1,4 @@
-// scene_abi.h - the scene model's share of the host table: the documents,
+// abi/scene.h - the scene model's share of the host table: the documents,
 // objects, containers, object-array and link-translator sub-tables, and the
 // host commands, events, modelling commands and host libraries that act on
 // the scene.  The rest of the host reaches the scene only through these.

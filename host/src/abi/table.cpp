@@ -1,4 +1,4 @@
-// abi_table.cpp - the one host table of this process.  Its sub-tables are
+// abi/table.cpp - the one host table of this process.  Its sub-tables are
 // constant and its entries find the live host themselves, so the table stays
 // valid for as long as a plug-in may hold it, also across hosts.
 #include "host_impl.h"

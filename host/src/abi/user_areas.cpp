@@ -1,4 +1,4 @@
-// abi_user_areas.cpp - the user-area sub-table: an area's size, drawing
+// abi/user_areas.cpp - the user-area sub-table: an area's size, drawing
 // into its pixel buffer and repainting.  A detached area (its window closed)
 // keeps its handle but has nothing to draw on.
 #include <algorithm>

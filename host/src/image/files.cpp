@@ -1,4 +1,4 @@
-// image.cpp - the Host's image files: a user area's pixels written out for
+// image/files.cpp - the Host's image files: a user area's pixels written out for
 // a person to look at, and TIFF read as the bitmap table reads it.
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-// image_io.h - reading and writing image files as RGB8 pixels: TIFF through
+// image/io.h - reading and writing image files as RGB8 pixels: TIFF through
 // libtiff (when the build has it), PNG through a small encoder of our own.
 #pragma once
 

@@ -1,4 +1,4 @@
-// image_png.cpp - a minimal PNG encoder: RGB8, no filtering, the image data
+// image/png.cpp - a minimal PNG encoder: RGB8, no filtering, the image data
 // in zlib stored blocks (no compression), with the CRC-32 of each chunk and
 // the Adler-32 of the data.  Enough to look at a user area in any viewer
 // without another dependency.

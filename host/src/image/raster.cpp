@@ -1,4 +1,4 @@
-// raster.cpp - scaling and filling RGB8 buffers.  The mapping puts the
+// image/raster.cpp - scaling and filling RGB8 buffers.  The mapping puts the
 // centres of the destination's first and last pixels on the centres of the
 // source's first and last pixels, so a whole-area draw is exact at the
 // corners whatever the ratio.

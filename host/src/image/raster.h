@@ -1,4 +1,4 @@
-// raster.h - pixel work on RGB8 buffers: scaling one rectangle onto
+// image/raster.h - pixel work on RGB8 buffers: scaling one rectangle onto
 // another, and filling a rectangle.
 #pragma once
 

@@ -1,4 +1,4 @@
-// image_tiff.cpp - TIFF files through libtiff, read in any layout libtiff
+// image/tiff.cpp - TIFF files through libtiff, read in any layout libtiff
 // knows and kept as RGB8; written as plain RGB8 strips.  libtiff's own
 // messages are caught so that a bad file is a reason, not console noise.
 #include <algorithm>

@@ -1,4 +1,4 @@
-// commands.cpp - the host running registered commands and messaging its
+// plugins/command_runs.cpp - the host running registered commands and messaging its
 // plug-ins, as the application does when a user picks a command.
 #include "host_impl.h"
 

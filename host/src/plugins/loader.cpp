@@ -1,4 +1,4 @@
-// loader.cpp - plug-in modules: finding their exports, checking the module
+// plugins/loader.cpp - plug-in modules: finding their exports, checking the module
 // record, the start (c4d_main 1 and 2), refusals, and the shutdown that
 // destroys registrations, ends every module and unloads it.  No call goes
 // into a library after it was unloaded.

@@ -1,4 +1,4 @@
-// platform_library.cpp - the two platform loaders behind one interface.
+// plugins/platform_library.cpp - the two platform loaders behind one interface.
 #include "plugins/platform_library.h"
 
 #if defined(_WIN32)

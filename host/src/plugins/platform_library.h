@@ -1,4 +1,4 @@
-// platform_library.h - the platform's loader for plug-in libraries:
+// plugins/platform_library.h - the platform's loader for plug-in libraries:
 // dlopen/dlsym on POSIX, LoadLibraryA/GetProcAddress on Windows.
 #pragma once
 

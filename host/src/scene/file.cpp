@@ -1,4 +1,4 @@
-// scene_json.cpp - the scene file: reading and writing a document as JSON.
+// scene/file.cpp - the scene file: reading and writing a document as JSON.
 //
 // Reading goes through nlohmann's SAX parser, which is iterative, into a flat
 // table of nodes; the scene is then checked and built from that table with

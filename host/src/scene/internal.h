@@ -1,5 +1,5 @@
-// scene_internal.h - what a document keeps behind its interface, shared by
-// the tree (scene.cpp) and the undo stack (scene_undo.cpp): the pool that
+// scene/internal.h - what a document keeps behind its interface, shared by
+// the tree (tree.cpp) and the undo stack (undo.cpp): the pool that
 // owns every object and the undo steps.
 #pragma once
 

@@ -1,4 +1,4 @@
-// scene.cpp - the document's tree of objects: the type registry, exact
+// scene/tree.cpp - the document's tree of objects: the type registry, exact
 // comparison of states, insertion and removal, cloning, the selection and
 // the comparison of whole scenes.  Every walk over objects is a loop that
 // follows the links (no recursion), so hierarchies of any width or depth are

@@ -1,4 +1,4 @@
-// scene_undo.cpp - the document's undo stack.  A step snapshots an object
+// scene/undo.cpp - the document's undo stack.  A step snapshots an object
 // once, the first time the step names it, and finds it again by a hash
 // lookup, so a group that records one object a million times costs one
 // snapshot.  Undo puts the snapshots back and takes out the objects created

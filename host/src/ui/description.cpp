@@ -1,4 +1,4 @@
-// description.cpp - reading dialog descriptions.  The file comes from a
+// ui/description.cpp - reading dialog descriptions.  The file comes from a
 // plug-in's folder and may be anything: every field is checked before use,
 // and a malformed file is a failed load with a reason, never a crash.
 #include "ui/description.h"

@@ -1,4 +1,4 @@
-// description.h - dialog descriptions: res/dialogs/<ID>.json under a
+// ui/description.h - dialog descriptions: res/dialogs/<ID>.json under a
 // resource folder, read into a window's title and gadgets.
 #pragma once
 

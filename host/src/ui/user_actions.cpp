@@ -1,4 +1,4 @@
-// user_actions.cpp - what a person does in a window: each action sets the
+// ui/user_actions.cpp - what a person does in a window: each action sets the
 // gadget's value, then tells the dialog with a COMMAND carrying the gadget
 // id, as a real window would.  A gadget that is missing, disabled (or in a
 // disabled group), of another kind, or in a window that a modal dialog

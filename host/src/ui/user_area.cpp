@@ -1,4 +1,4 @@
-// user_area.cpp - user areas on their gadgets: attaching, the INIT and PAINT
+// ui/user_area.cpp - user areas on their gadgets: attaching, the INIT and PAINT
 // that follow a window's layout, repainting on request, and the Host's view
 // of an area's pixels.
 #include "host_impl.h"

@@ -1,4 +1,4 @@
-// dialog.cpp - the life of a dialog's window: opening (layout, values, user
+// ui/window.cpp - the life of a dialog's window: opening (layout, values, user
 // areas), bringing an open one forward, the modal run, and closing, which
 // by any path first asks the dialog whether it may close.
 #include <exception>

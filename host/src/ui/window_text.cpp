@@ -1,4 +1,4 @@
-// describe.cpp - a window as text for a person to read: its title, its
+// ui/window_text.cpp - a window as text for a person to read: its title, its
 // menus with their items, then each gadget, indented by group, with label,
 // kind, value and "(disabled)".
 #include <sstream>

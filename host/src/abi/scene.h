@@ -10,12 +10,16 @@
 
 namespace host {
 
-// Points the scene sub-tables of table at the scene model's entries.
-void fill_scene_tables(TaviskHostTable& table);
+const TaviskDocumentTable* document_table();            // documents.cpp
+const TaviskObjectTable* object_table();                // objects.cpp
+const TaviskContainerTable* container_table();          // containers.cpp
+const TaviskObjectArrayTable* object_array_table();     // object_arrays.cpp
+const TaviskLinkTranslatorTable* link_translator_table();  // link_translators.cpp
 
-void scene_call_command(int32_t id, int32_t sub_id);
-void scene_event_add(int32_t event);
-int32_t scene_modeling_command(int32_t command, TaviskModelingRecord* record);
-const void* scene_find_library(int32_t id);
+// The command sub-table's entries that act on the scene.
+void scene_call_command(int32_t id, int32_t sub_id);                          // scene_commands.cpp
+void scene_event_add(int32_t event);                                          // scene_commands.cpp
+int32_t scene_modeling_command(int32_t command, TaviskModelingRecord* record);  // scene_commands.cpp
+const void* scene_find_library(int32_t id);                                   // spline_library.cpp
 
 }  // namespace host

@@ -1,8 +1,8 @@
 // abi/table.cpp - the one host table of this process.  Its sub-tables are
 // constant and its entries find the live host themselves, so the table stays
 // valid for as long as a plug-in may hold it, also across hosts.
-#include "host_impl.h"
 #include "abi/scene.h"
+#include "host_impl.h"
 
 namespace host {
 namespace {
@@ -18,7 +18,11 @@ TaviskHostTable make_table() {
   t.dialogs = dialog_table();
   t.user_areas = user_area_table();
   t.bitmaps = bitmap_table();
-  fill_scene_tables(t);
+  t.documents = document_table();
+  t.objects = object_table();
+  t.containers = container_table();
+  t.object_arrays = object_array_table();
+  t.link_translators = link_translator_table();
   return t;
 }
 

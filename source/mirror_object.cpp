@@ -14,15 +14,20 @@ using sdk::Matrix;
 using sdk::UNDOTYPE;
 
 // ---- type tables: exact type identifiers, scanned in stored order ------------------
-constexpr std::array<Int32, 12> PrimitiveTypes{5162, 5170, 5174, 5168, 5164, 5167,
-                                               5171, 5172, 5163, 5165, 5169, 5173};
-constexpr std::array<Int32, 15> SplinePrimitiveTypes{5175, 5176, 5177, 5178, 5179,
-                                                     5180, 5181, 5182, 5183, 5184,
-                                                     5185, 5186, 5187, 5188, 5189};
-constexpr std::array<Int32, 10> DeformerTypes{5128, 5131, 5134, 5133, 5146,
-                                              5145, 5143, 5149, 5147, 5148};
-constexpr std::array<Int32, 7> ParticleAndForceTypes{5109, 5111, 5112, 5113,
-                                                     5114, 5115, 5119};
+constexpr std::array<Int32, 12> PrimitiveTypes{
+    sdk::Ocone, sdk::Ocylinder, sdk::Osinglepoly, sdk::Oplane, sdk::Odisc, sdk::Opyramid,
+    sdk::Ocapsule, sdk::Ooiltank, sdk::Otorus, sdk::Otube, sdk::Ofractal, sdk::Orelief};
+constexpr std::array<Int32, 15> SplinePrimitiveTypes{
+    sdk::Osplineprofile, sdk::Osplineflower, sdk::Osplineformula, sdk::Osplinetext,
+    sdk::Osplinenside, sdk::Ospline4side, sdk::Osplinecircle, sdk::Osplinearc, sdk::Osplinecissoid,
+    sdk::Osplinecycloid, sdk::Osplinehelix, sdk::Osplinerectangle, sdk::Osplinestar,
+    sdk::Osplinecogwheel, sdk::Osplinecontour};
+constexpr std::array<Int32, 10> DeformerTypes{
+    sdk::Obend, sdk::Oshear, sdk::Otwist, sdk::Otaper, sdk::Oshatter, sdk::Oexplosion, sdk::Owrap,
+    sdk::Owinddeform, sdk::Omelt, sdk::Ospherify};
+constexpr std::array<Int32, 7> ParticleAndForceTypes{
+    sdk::Oparticle, sdk::Orattractor, sdk::Ordeflector, sdk::Ordestructor, sdk::Orfriction,
+    sdk::Orgravitation, sdk::Orwind};
 constexpr std::array<Int32, 3> SweepExtrudeLatheTypes{sdk::Osweep, sdk::Oextrude, sdk::Olathe};
 constexpr std::array<Int32, 2> LightAndCameraTypes{sdk::Olight, sdk::Ocamera};
 constexpr std::array<Int32, 1> ArrayTypes{sdk::Oarray};

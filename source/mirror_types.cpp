@@ -59,7 +59,8 @@ constexpr AxisChanges kPrimitiveOrientation{kOrientationX, kOrientationY, kOrien
                                             kOrientationKept};
 
 // The primitive types whose slice angles follow the mirror.
-constexpr std::array<Int32, 7> kSliceTypes{5162, 5163, 5164, 5165, 5170, 5171, 5172};
+constexpr std::array<Int32, 7> kSliceTypes{
+    sdk::Ocone, sdk::Otorus, sdk::Odisc, sdk::Otube, sdk::Ocylinder, sdk::Ocapsule, sdk::Ooiltank};
 
 constexpr ValueChange kSliceCrossed[] = {{kSliceFrom, ValueEdit::CrossPiMinus, kSliceTo}};
 constexpr ValueChange kSliceNegated[] = {{kSliceFrom, ValueEdit::NegateFloat, 0},
@@ -131,19 +132,19 @@ constexpr ValueChange kNegate1003[] = {{1003, ValueEdit::NegateFloat, 0}};
 constexpr AxisChanges kDeformerStrength{kNegate1003, kNegate1003, kNegate1003, Changes{}};
 
 constexpr TypeCorrection kDeformers[] = {
-    {5128, &kHeadingOnXPitchOnY, &kDeformerStrength},
-    {5131, &kHeadingOnXPitchOnY, &kDeformerStrength},
-    {5134, &kPitchOnY, &kDeformerStrength},
-    {5133, &kPitchOnY, nullptr},
-    {5146, nullptr, nullptr},
-    {5145, &kBankOnY, nullptr},
-    {5143, &kBankOnXPitchOnZ, nullptr},
-    {5149, &kBankOnXPitchOnZ, nullptr},
-    {5147, &kBankOnY, nullptr},
-    {5148, &kBankOnY, nullptr},
+    {sdk::Obend, &kHeadingOnXPitchOnY, &kDeformerStrength},
+    {sdk::Oshear, &kHeadingOnXPitchOnY, &kDeformerStrength},
+    {sdk::Otwist, &kPitchOnY, &kDeformerStrength},
+    {sdk::Otaper, &kPitchOnY, nullptr},
+    {sdk::Oshatter, nullptr, nullptr},
+    {sdk::Oexplosion, &kBankOnY, nullptr},
+    {sdk::Owrap, &kBankOnXPitchOnZ, nullptr},
+    {sdk::Owinddeform, &kBankOnXPitchOnZ, nullptr},
+    {sdk::Omelt, &kBankOnY, nullptr},
+    {sdk::Ospherify, &kBankOnY, nullptr},
 };
 
-// 5146 takes its angles from its mode parameter; other values change none.
+// The shatter deformer takes its angles from its mode parameter; other values change none.
 constexpr Int32 kDeformerMode = 1005;
 constexpr ModeAngles kDeformerModes[] = {{1, &kPitchOnZ},
                                          {2, &kPitchOnZ},
@@ -163,10 +164,13 @@ constexpr ValueChange kForceZ[] = {{kForceDirection, ValueEdit::NegateComponent,
 constexpr AxisChanges kForceChanges{kForceX, kForceY, kForceZ, Changes{}};
 
 constexpr TypeCorrection kParticleAndForces[] = {
-    {5109, &kEmitterAngles, nullptr},       {5111, &kForceAngles, &kForceChanges},
-    {5112, &kForceAngles, &kForceChanges},  {5113, &kForceAngles, &kForceChanges},
-    {5114, &kForceAngles, &kForceChanges},  {5115, &kForceAngles, &kForceChanges},
-    {5119, &kForceAngles, &kForceChanges},
+    {sdk::Oparticle, &kEmitterAngles, nullptr},
+    {sdk::Orattractor, &kForceAngles, &kForceChanges},
+    {sdk::Ordeflector, &kForceAngles, &kForceChanges},
+    {sdk::Ordestructor, &kForceAngles, &kForceChanges},
+    {sdk::Orfriction, &kForceAngles, &kForceChanges},
+    {sdk::Orgravitation, &kForceAngles, &kForceChanges},
+    {sdk::Orwind, &kForceAngles, &kForceChanges},
 };
 
 // ---- sweep -------------------------------------------------------------------------------
@@ -174,7 +178,7 @@ constexpr AxisAngles kSweepAngles{
     {kTurnBank, kUnchanged, {kSame, kPlusPi, kSame}, kUnchanged}};
 constexpr ValueChange kSweepChanges[] = {{1004, ValueEdit::NegateFloat, 0}};
 constexpr Int32 kSweepSpline = 1016;
-constexpr Int32 kSplineDataType = 1009060;
+constexpr Int32 kSplineDataType = sdk::CUSTOMDATATYPE_SPLINE;
 
 // RebuildRotation with a middle: the matrix is read first; the parameter edit
 // (with its own undo record) or the mode read comes before the matrix is set,

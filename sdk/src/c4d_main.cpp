@@ -14,18 +14,9 @@
 
 namespace {
 
-enum Action : std::int32_t {
-  kInitialise = 1,
-  kStart = 2,
-  kEnd = 3,
-  kQueryVersion = 4,
-  kMessage = 6,
-};
-
-constexpr std::intptr_t kOk = 1;
-constexpr std::intptr_t kFailed = -1;
-constexpr std::intptr_t kRefused = -3;
-constexpr std::intptr_t kEntryVersion = 5;
+constexpr std::intptr_t kOk = TAVISK_MAIN_OK;
+constexpr std::intptr_t kFailed = TAVISK_MAIN_FAILED;
+constexpr std::intptr_t kRefused = TAVISK_MAIN_REFUSED;
 
 constinit std::int32_t g_initialisations = 0;
 
@@ -84,11 +75,11 @@ TAVISK_SDK_EXPORT constinit TaviskCpuYieldDelegate g_CpuYieldDelegate{&NoYield, 
 
 TAVISK_SDK_EXPORT intptr_t c4d_main(int32_t action, void* p1, void* p2, void* p3) {
   switch (action) {
-    case kInitialise: return Initialise(p1, p3);
-    case kStart: return Start();
-    case kEnd: return End();
-    case kQueryVersion: return kEntryVersion;
-    case kMessage: return Message(p1, p2);
+    case TAVISK_MAIN_INITIALISE: return Initialise(p1, p3);
+    case TAVISK_MAIN_START: return Start();
+    case TAVISK_MAIN_END: return End();
+    case TAVISK_MAIN_QUERY_VERSION: return TAVISK_MAIN_ENTRY_VERSION;
+    case TAVISK_MAIN_MESSAGE: return Message(p1, p2);
     default: return kFailed;
   }
 }

@@ -91,7 +91,7 @@ enum class Fault {
   Clone,                // objects.clone
   ContainerCreate,      // objects.get_data, containers.create and copy
   DialogOpen,           // dialogs.open
-  SplineLibraryMissing,     // commands.find_library(1009059) answers NULL
+  SplineLibraryMissing,     // commands.find_library(TAVISK_SPLINE_LIBRARY_ID) answers NULL
   SplineLibraryShort,       // the library table's size word is below the entry
   SplineLibraryEmptyEntry,  // the mirror entry is empty
 };

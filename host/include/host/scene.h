@@ -27,7 +27,7 @@ struct SplineKnot {
   double position = 0.0;
   double value = 0.0;
 };
-// The value of custom data type 1009060.
+// The value of custom data type TAVISK_SPLINE_DATA_TYPE.
 struct SplineData {
   std::vector<SplineKnot> knots;
 };
@@ -50,7 +50,7 @@ struct Polygon {
 // The state of one object without its place in the tree: what an undo
 // snapshot keeps and what a comparison of scenes compares.
 struct ObjectState {
-  std::int32_t type = 5140;  // null object
+  std::int32_t type = TAVISK_OBJECT_NULL;
   std::string name;
   TaviskMatrix ml{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   Container params;
@@ -71,18 +71,18 @@ bool identical(const ObjectState& a, const ObjectState& b);
 
 // ---- the type registry -----------------------------------------------------
 namespace type_id {
-constexpr std::int32_t kPolygon = 5100;
-constexpr std::int32_t kSpline = 5101;
-constexpr std::int32_t kLight = 5102;
-constexpr std::int32_t kCamera = 5103;
-constexpr std::int32_t kFfd = 5108;
-constexpr std::int32_t kEmitter = 5109;
-constexpr std::int32_t kExtrude = 5116;
-constexpr std::int32_t kLathe = 5117;
-constexpr std::int32_t kSweep = 5118;
-constexpr std::int32_t kNull = 5140;
-constexpr std::int32_t kArray = 5150;
-constexpr std::int32_t kPointObject = 5156;
+constexpr std::int32_t kPolygon = TAVISK_OBJECT_POLYGON;
+constexpr std::int32_t kSpline = TAVISK_OBJECT_SPLINE;
+constexpr std::int32_t kLight = TAVISK_OBJECT_LIGHT;
+constexpr std::int32_t kCamera = TAVISK_OBJECT_CAMERA;
+constexpr std::int32_t kFfd = TAVISK_OBJECT_FFD;
+constexpr std::int32_t kEmitter = TAVISK_OBJECT_EMITTER;
+constexpr std::int32_t kExtrude = TAVISK_OBJECT_EXTRUDE;
+constexpr std::int32_t kLathe = TAVISK_OBJECT_LATHE;
+constexpr std::int32_t kSweep = TAVISK_OBJECT_SWEEP;
+constexpr std::int32_t kNull = TAVISK_OBJECT_NULL;
+constexpr std::int32_t kArray = TAVISK_OBJECT_ARRAY;
+constexpr std::int32_t kPointObject = TAVISK_OBJECT_POINT;
 }  // namespace type_id
 
 // Type names that the scene file accepts beside numbers.
@@ -95,7 +95,7 @@ bool type_is_instance_of(std::int32_t type, std::int32_t base);
 // The information word of a type: 0x80 for splines and spline primitives.
 std::uint32_t type_info(std::int32_t type);
 
-constexpr std::uint32_t kInfoSpline = 0x80;
+constexpr std::uint32_t kInfoSpline = TAVISK_OBJECT_INFO_SPLINE;
 
 // ---- objects -----------------------------------------------------------------
 // An object always belongs to the document that made it; it is either in

@@ -181,7 +181,7 @@ int32_t obj_message(TaviskObject* o, int32_t id, void* data) {
   if (!t) return 0;
   note(*t.host, "message", [&] {
     std::string text = std::to_string(id) + " " + name_of(t.op);
-    if (id == 1 && data != nullptr) {
+    if (id == TAVISK_MSG_POINTS_CHANGED && data != nullptr) {
       const auto* changed = static_cast<const TaviskPointsChanged*>(data);
       text += " " + std::to_string(changed->old_count) + " " + std::to_string(changed->new_count) +
               " " + std::to_string(changed->flags);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace scene_entries;
 
-constexpr int32_t kReverseNormals = 217;
+constexpr int32_t kReverseNormals = TAVISK_MCOMMAND_REVERSENORMALS;
 
 // The same polygon seen from the other side: the first vertex stays, the
 // others run backwards (a, b, c, d -> a, d, c, b; a triangle a, b, c -> a, c, b).

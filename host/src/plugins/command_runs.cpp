@@ -37,8 +37,8 @@ std::intptr_t Host::send_plugin_message(std::int32_t id, void* data) {
   for (const auto& b : impl_->bindings) mains.push_back(b->main);
   std::intptr_t first = 0;
   for (std::size_t i = 0; i < mains.size(); ++i) {
-    const std::intptr_t answer =
-        mains[i](6, reinterpret_cast<void*>(static_cast<std::intptr_t>(id)), data, nullptr);
+    void* const message = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
+    const std::intptr_t answer = mains[i](TAVISK_MAIN_MESSAGE, message, data, nullptr);
     if (i == 0) first = answer;
   }
   return first;

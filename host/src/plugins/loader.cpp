@@ -101,21 +101,22 @@ LoadResult Host::Impl::start_module(std::unique_ptr<Binding> binding,
   Module info = module_of(path, *record->module);
   const TaviskMainFunction main = binding->main;
   loading = path;
-  const std::intptr_t init = main(1, const_cast<TaviskHostTable*>(host_table()), nullptr,
-                                  const_cast<char*>(binding->path.c_str()));
-  if (init != 1) {
+  const std::intptr_t init =
+      main(TAVISK_MAIN_INITIALISE, const_cast<TaviskHostTable*>(host_table()), nullptr,
+           const_cast<char*>(binding->path.c_str()));
+  if (init != TAVISK_MAIN_OK) {
     loading.clear();
     drop_callbacks(path, false);
     unload(*binding);
     return refuse(*this, path, "initialisation answered " + std::to_string(init));
   }
-  const std::intptr_t start = main(2, nullptr, nullptr, nullptr);
+  const std::intptr_t start = main(TAVISK_MAIN_START, nullptr, nullptr, nullptr);
   loading.clear();
-  if (start != 1) {
+  if (start != TAVISK_MAIN_OK) {
     // Whatever it registered before failing still runs its code: end it all
     // while the library is there.
     destroy_registrations(path, false);
-    main(3, nullptr, nullptr, nullptr);
+    main(TAVISK_MAIN_END, nullptr, nullptr, nullptr);
     drop_callbacks(path, false);
     unload(*binding);
     return refuse(*this, path, "start answered " + std::to_string(start));
@@ -218,7 +219,7 @@ void Host::shutdown() {
   if (!h.modal_stack.empty()) return;
   h.destroy_registrations({}, true);
   for (auto it = h.bindings.rbegin(); it != h.bindings.rend(); ++it)
-    (*it)->main(3, nullptr, nullptr, nullptr);
+    (*it)->main(TAVISK_MAIN_END, nullptr, nullptr, nullptr);
   h.drop_callbacks({}, true);
   for (auto it = h.bindings.rbegin(); it != h.bindings.rend(); ++it) unload(**it);
   h.bindings.clear();

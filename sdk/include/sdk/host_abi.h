@@ -34,10 +34,11 @@ extern "C" {
 /* The version word that g_maxon carries twice. */
 #define TAVISK_MODULE_VERSION 2022901
 
-/* Library identifier of the spline-data library and the custom data type of
- * spline data held in parameter containers. */
-#define TAVISK_SPLINE_LIBRARY_ID 1009059
-#define TAVISK_SPLINE_DATA_TYPE 1009060
+/* Identifier of the spline-data library (commands.find_library). */
+enum TaviskLibraryId { TAVISK_SPLINE_LIBRARY_ID = 1009059 };
+/* Custom data types held in parameter containers: spline data, a list of
+ * knots. */
+enum TaviskCustomDataType { TAVISK_SPLINE_DATA_TYPE = 1009060 };
 /* The spline-data library is a table: an 8-byte head whose second 32-bit word
  * is the table's size in bytes, then entries.  The mirror entry is index 45
  * (the 46th entry).  On Windows x64 an entry is a plain function pointer taking
@@ -110,56 +111,161 @@ typedef struct TaviskModelingRecord {
   TaviskObjectArray* result;
 } TaviskModelingRecord;
 
-/* ---- enumerations shared by both sides ----------------------------------- */
-enum {
-  TAVISK_UNDO_CHANGE = 40,
-  TAVISK_UNDO_NEWOBJ = 44,
+/* ---- enumerations shared by both sides, one per kind ----------------------- */
+/* Values pass the boundary as int32_t; these name them. */
 
-  TAVISK_COPY_NONE = 0,
-  TAVISK_COPY_NO_HIERARCHY = 4,
+/* c4d_main's actions (its first argument) and its answers. */
+enum TaviskMainAction {
+  TAVISK_MAIN_INITIALISE = 1,    /* p1: the host table, p3: the library's path */
+  TAVISK_MAIN_START = 2,
+  TAVISK_MAIN_END = 3,
+  TAVISK_MAIN_QUERY_VERSION = 4,
+  TAVISK_MAIN_MESSAGE = 6        /* p1: message id (low 32 bits), p2: data */
+};
+enum TaviskMainAnswer {
+  TAVISK_MAIN_OK = 1,
+  TAVISK_MAIN_FAILED = -1,       /* an unknown action, a refused message */
+  TAVISK_MAIN_REFUSED = -3,      /* initialisation refused the host table */
+  TAVISK_MAIN_ENTRY_VERSION = 5  /* the answer to TAVISK_MAIN_QUERY_VERSION */
+};
 
-  TAVISK_DLG_MODAL = 10,
-  TAVISK_DLG_ASYNC = 20,
+/* Undo record types (documents.add_undo). */
+enum TaviskUndoType { TAVISK_UNDO_CHANGE = 40, TAVISK_UNDO_NEWOBJ = 44 };
 
-  TAVISK_EVENT_FORCEREDRAW = 1,
+/* Clone flags (objects.clone). */
+enum TaviskCopyFlags { TAVISK_COPY_NONE = 0, TAVISK_COPY_NO_HIERARCHY = 4 };
 
-  TAVISK_GEMB_OK = 0,
-  TAVISK_GEMB_ICONEXCLAMATION = 48,
+/* Dialog types (dialogs.open). */
+enum TaviskDialogType { TAVISK_DLG_MODAL = 10, TAVISK_DLG_ASYNC = 20 };
 
-  TAVISK_PLUGIN_COMMAND = 4,
+/* Update events (commands.event_add). */
+enum TaviskEvent { TAVISK_EVENT_FORCEREDRAW = 1 };
 
+/* Message-box flags (commands.message_box); they combine. */
+enum TaviskMessageBoxFlags { TAVISK_GEMB_OK = 0, TAVISK_GEMB_ICONEXCLAMATION = 48 };
+
+/* Plug-in types (commands.register_command). */
+enum TaviskPluginType { TAVISK_PLUGIN_COMMAND = 4 };
+
+/* Answers of bitmaps.load. */
+enum TaviskImageResult {
   TAVISK_IMAGE_OK = 1,
   TAVISK_IMAGE_NOTEXISTING = -1,
   TAVISK_IMAGE_WRONGTYPE = 2,
   TAVISK_IMAGE_OUTOFMEMORY = 3,
-  TAVISK_IMAGE_FILEERROR = 4,
+  TAVISK_IMAGE_FILEERROR = 4
+};
 
-  TAVISK_COMMAND_STATE_ENABLED = 0x40000000,
+/* Bits of a command's state (TaviskCommandEntries.query_state). */
+enum TaviskCommandState { TAVISK_COMMAND_STATE_ENABLED = 0x40000000 };
 
-  /* parameter container value kinds */
+/* Kinds of parameter container values (containers.value_kind). */
+enum TaviskValueKind {
   TAVISK_VALUE_NONE = 0,
   TAVISK_VALUE_INT32 = 1,
   TAVISK_VALUE_FLOAT = 2,
   TAVISK_VALUE_BOOL = 3,
   TAVISK_VALUE_VECTOR = 4,
   TAVISK_VALUE_STRING = 5,
-  TAVISK_VALUE_CUSTOM = 6,
+  TAVISK_VALUE_CUSTOM = 6
+};
 
-  /* tag data types */
+/* Tag data types (objects.tag_data_count, objects.tag_data_writable). */
+enum TaviskTagType {
   TAVISK_TAG_POINTS = 5600,
-  TAVISK_TAG_TANGENTS = 5617,
   TAVISK_TAG_POLYGONS = 5604,
+  TAVISK_TAG_TANGENTS = 5617
+};
 
-  /* messages from the host to a dialog (TaviskDialogCallbacks.dispatch) */
+/* Object type identifiers (objects.get_type, objects.is_instance_of). */
+enum TaviskObjectType {
+  TAVISK_OBJECT_POLYGON = 5100,             /* polygon object (a point object) */
+  TAVISK_OBJECT_SPLINE = 5101,              /* spline (a point object) */
+  TAVISK_OBJECT_LIGHT = 5102,
+  TAVISK_OBJECT_CAMERA = 5103,
+  TAVISK_OBJECT_FFD = 5108,                 /* free-form deformation lattice (a point object) */
+  TAVISK_OBJECT_EMITTER = 5109,             /* particle emitter */
+  TAVISK_OBJECT_ATTRACTOR = 5111,
+  TAVISK_OBJECT_DEFLECTOR = 5112,
+  TAVISK_OBJECT_DESTRUCTOR = 5113,
+  TAVISK_OBJECT_FRICTION = 5114,
+  TAVISK_OBJECT_GRAVITY = 5115,
+  TAVISK_OBJECT_EXTRUDE = 5116,
+  TAVISK_OBJECT_LATHE = 5117,
+  TAVISK_OBJECT_SWEEP = 5118,
+  TAVISK_OBJECT_WIND = 5119,
+  TAVISK_OBJECT_BEND = 5128,
+  TAVISK_OBJECT_SHEAR = 5131,
+  TAVISK_OBJECT_TAPER = 5133,
+  TAVISK_OBJECT_TWIST = 5134,
+  TAVISK_OBJECT_NULL = 5140,
+  TAVISK_OBJECT_WRAP = 5143,
+  TAVISK_OBJECT_EXPLOSION = 5145,
+  TAVISK_OBJECT_SHATTER = 5146,
+  TAVISK_OBJECT_MELT = 5147,
+  TAVISK_OBJECT_SPHERIFY = 5148,
+  TAVISK_OBJECT_WIND_DEFORMER = 5149,
+  TAVISK_OBJECT_ARRAY = 5150,
+  TAVISK_OBJECT_POINT = 5156,               /* the base type of point objects */
+  TAVISK_OBJECT_CUBE = 5159,
+  TAVISK_OBJECT_SPHERE = 5160,
+  TAVISK_OBJECT_PLATONIC = 5161,
+  TAVISK_OBJECT_CONE = 5162,
+  TAVISK_OBJECT_TORUS = 5163,
+  TAVISK_OBJECT_DISC = 5164,
+  TAVISK_OBJECT_TUBE = 5165,
+  TAVISK_OBJECT_FIGURE = 5166,
+  TAVISK_OBJECT_PYRAMID = 5167,
+  TAVISK_OBJECT_PLANE = 5168,
+  TAVISK_OBJECT_LANDSCAPE = 5169,
+  TAVISK_OBJECT_CYLINDER = 5170,
+  TAVISK_OBJECT_CAPSULE = 5171,
+  TAVISK_OBJECT_OIL_TANK = 5172,
+  TAVISK_OBJECT_RELIEF = 5173,
+  TAVISK_OBJECT_SINGLE_POLYGON = 5174,
+  TAVISK_OBJECT_SPLINE_PROFILE = 5175,
+  TAVISK_OBJECT_SPLINE_FLOWER = 5176,
+  TAVISK_OBJECT_SPLINE_FORMULA = 5177,
+  TAVISK_OBJECT_SPLINE_TEXT = 5178,
+  TAVISK_OBJECT_SPLINE_NSIDE = 5179,
+  TAVISK_OBJECT_SPLINE_4SIDE = 5180,
+  TAVISK_OBJECT_SPLINE_CIRCLE = 5181,
+  TAVISK_OBJECT_SPLINE_ARC = 5182,
+  TAVISK_OBJECT_SPLINE_CISSOID = 5183,
+  TAVISK_OBJECT_SPLINE_CYCLOID = 5184,
+  TAVISK_OBJECT_SPLINE_HELIX = 5185,
+  TAVISK_OBJECT_SPLINE_RECTANGLE = 5186,
+  TAVISK_OBJECT_SPLINE_STAR = 5187,
+  TAVISK_OBJECT_SPLINE_COGWHEEL = 5188,
+  TAVISK_OBJECT_SPLINE_CONTOUR = 5189
+};
+
+/* Bits of an object's information word (objects.get_info). */
+enum TaviskObjectInfo { TAVISK_OBJECT_INFO_SPLINE = 0x80 };
+
+/* Messages to objects (objects.message). */
+enum TaviskObjectMessage {
+  TAVISK_MSG_POINTS_CHANGED = 1, /* data: TaviskPointsChanged* */
+  TAVISK_MSG_UPDATE = 5,
+  TAVISK_MSG_CHANGE = 7
+};
+
+/* Modelling commands (commands.modeling_command). */
+enum TaviskModelingCommand { TAVISK_MCOMMAND_REVERSENORMALS = 217 };
+
+/* Messages from the host to a dialog (TaviskDialogCallbacks.dispatch). */
+enum TaviskDialogMessage {
   TAVISK_DLGMSG_BUILD_LAYOUT = 1,   /* answer: Bool */
   TAVISK_DLGMSG_LOAD_VALUES = 2,    /* answer: Bool */
   TAVISK_DLGMSG_CORE_MESSAGE = 3,   /* id: core message id */
   TAVISK_DLGMSG_COMMAND = 4,        /* id: gadget or menu item; answer: Bool */
   TAVISK_DLGMSG_VETO_CLOSE = 5,     /* answer: Bool, true refuses */
   TAVISK_DLGMSG_TIMER = 6,
-  TAVISK_DLGMSG_DESTROYED = 7,      /* the window is gone */
+  TAVISK_DLGMSG_DESTROYED = 7       /* the window is gone */
+};
 
-  /* messages from the host to a user area (TaviskUserAreaCallbacks.dispatch) */
+/* Messages from the host to a user area (TaviskUserAreaCallbacks.dispatch). */
+enum TaviskUserAreaMessageKind {
   TAVISK_UAMSG_INIT = 1,            /* answer: Bool */
   TAVISK_UAMSG_LOAD_VALUES = 2,
   TAVISK_UAMSG_MINIMUM_SIZE = 3,    /* answer: Bool; writes width, height */
@@ -405,14 +511,14 @@ typedef struct TaviskHostTable {
 } TaviskHostTable;
 
 /* ---- what the plug-in exports -------------------------------------------- */
-/* c4d_main(action, p1, p2, p3):
- *   1: p1 = const TaviskHostTable*, p3 = const char* (NUL-terminated UTF-8 path
- *      of the plug-in's library file); answers 1, or -3 when refused
- *   2: start; answers 1 or 0
- *   3: end; answers 1
- *   4: answers 5
- *   6: message p1 (low 32 bits), data p2; answers 1 or -1
- *   else -1 */
+/* c4d_main(action, p1, p2, p3), action a TaviskMainAction:
+ *   INITIALISE: p1 = const TaviskHostTable*, p3 = const char* (NUL-terminated
+ *      UTF-8 path of the plug-in's library file); answers OK, or REFUSED
+ *   START: answers OK or 0
+ *   END: answers OK
+ *   QUERY_VERSION: answers ENTRY_VERSION
+ *   MESSAGE: message p1 (low 32 bits), data p2; answers OK or FAILED
+ *   else FAILED */
 typedef intptr_t (*TaviskMainFunction)(int32_t action, void* p1, void* p2, void* p3);
 
 /* The module system's record of one source file of a module. */

@@ -50,7 +50,7 @@ class BaseContainer {
   void SetString(Int32 id, const String& v);
   // The custom-data value of the given type held in this container, writable
   // in place; nullptr when absent.
-  SplineData* GetSplineDataWritable(Int32 id, Int32 data_type = 1009060);
+  SplineData* GetSplineDataWritable(Int32 id, Int32 data_type = CUSTOMDATATYPE_SPLINE);
 
   ::TaviskContainer* Handle() const { return handle_; }
 

@@ -1,9 +1,12 @@
 // types.h - the SDK's basic types: integers, vectors, matrices, the host's
 // enumerations, and the conversions between a rotation matrix and heading,
-// pitch and bank angles.
+// pitch and bank angles.  Every value that crosses to the host takes its
+// number from host_abi.h, which names each one once.
 #pragma once
 
 #include <cstdint>
+
+#include "sdk/host_abi.h"
 
 namespace sdk {
 
@@ -62,51 +65,109 @@ Vector MatrixToHPB(const Matrix& m, ROTATIONORDER order);
 // The pure rotation for (H, P, B): three unit axes at right angles, zero offset.
 Matrix HPBToMatrix(const Vector& hpb, ROTATIONORDER order);
 
-enum class UNDOTYPE : Int32 { CHANGE = 40, NEWOBJ = 44 };
-enum class COPYFLAGS : Int32 { NONE = 0, NO_HIERARCHY = 4 };
+enum class UNDOTYPE : Int32 { CHANGE = TAVISK_UNDO_CHANGE, NEWOBJ = TAVISK_UNDO_NEWOBJ };
+enum class COPYFLAGS : Int32 { NONE = TAVISK_COPY_NONE, NO_HIERARCHY = TAVISK_COPY_NO_HIERARCHY };
 enum class GETACTIVEOBJECTFLAGS : Int32 { NONE = 0, CHILDREN = 1, SELECTIONORDER = 2 };
-enum class DLG_TYPE : Int32 { MODAL = 10, ASYNC = 20 };
+enum class DLG_TYPE : Int32 { MODAL = TAVISK_DLG_MODAL, ASYNC = TAVISK_DLG_ASYNC };
 enum class OPENDIALOGFLAGS : Int32 { NONE = 0 };
 enum class USERAREAFLAGS : Int32 { NONE = 0 };
-enum class EVENT : Int32 { NONE = 0, FORCEREDRAW = 1 };
-enum class PLUGINTYPE : Int32 { COMMAND = 4 };
-enum class IMAGERESULT : Int32 { OK = 1, NOTEXISTING = -1, WRONGTYPE = 2, OUTOFMEMORY = 3, FILEERROR = 4 };
+enum class EVENT : Int32 { NONE = 0, FORCEREDRAW = TAVISK_EVENT_FORCEREDRAW };
+enum class PLUGINTYPE : Int32 { COMMAND = TAVISK_PLUGIN_COMMAND };
+enum class IMAGERESULT : Int32 {
+  OK = TAVISK_IMAGE_OK,
+  NOTEXISTING = TAVISK_IMAGE_NOTEXISTING,
+  WRONGTYPE = TAVISK_IMAGE_WRONGTYPE,
+  OUTOFMEMORY = TAVISK_IMAGE_OUTOFMEMORY,
+  FILEERROR = TAVISK_IMAGE_FILEERROR,
+};
 enum class MODELINGCOMMANDMODE : Int32 { ALL = 0 };
 enum class MODELINGCOMMANDFLAGS : Int32 { NONE = 0 };
 enum class SETACTIVEOBJECT : Int32 { NONE = 0 };
 
 // Message-box flags combine: GEMB::OK | GEMB::ICONEXCLAMATION.
-enum class GEMB : Int32 { OK = 0, ICONEXCLAMATION = 48 };
+enum class GEMB : Int32 { OK = TAVISK_GEMB_OK, ICONEXCLAMATION = TAVISK_GEMB_ICONEXCLAMATION };
 constexpr GEMB operator|(GEMB a, GEMB b) { return GEMB(Int32(a) | Int32(b)); }
 
-constexpr Int32 CMD_ENABLED = 0x40000000;
+constexpr Int32 CMD_ENABLED = TAVISK_COMMAND_STATE_ENABLED;
 
 // Tag data types.
-constexpr Int32 Tpoint = 5600;
-constexpr Int32 Tpolygon = 5604;
-constexpr Int32 Ttangent = 5617;
+constexpr Int32 Tpoint = TAVISK_TAG_POINTS;
+constexpr Int32 Tpolygon = TAVISK_TAG_POLYGONS;
+constexpr Int32 Ttangent = TAVISK_TAG_TANGENTS;
 
-// Object types the SDK names.
-constexpr Int32 Opolygon = 5100;
-constexpr Int32 Ospline = 5101;
-constexpr Int32 Olight = 5102;
-constexpr Int32 Ocamera = 5103;
-constexpr Int32 Offd = 5108;
-constexpr Int32 Opoint = 5156;
-constexpr Int32 Osweep = 5118;
-constexpr Int32 Oextrude = 5116;
-constexpr Int32 Olathe = 5117;
-constexpr Int32 Oarray = 5150;
+// Object types.
+constexpr Int32 Opolygon = TAVISK_OBJECT_POLYGON;
+constexpr Int32 Ospline = TAVISK_OBJECT_SPLINE;
+constexpr Int32 Olight = TAVISK_OBJECT_LIGHT;
+constexpr Int32 Ocamera = TAVISK_OBJECT_CAMERA;
+constexpr Int32 Offd = TAVISK_OBJECT_FFD;
+constexpr Int32 Oparticle = TAVISK_OBJECT_EMITTER;
+constexpr Int32 Orattractor = TAVISK_OBJECT_ATTRACTOR;
+constexpr Int32 Ordeflector = TAVISK_OBJECT_DEFLECTOR;
+constexpr Int32 Ordestructor = TAVISK_OBJECT_DESTRUCTOR;
+constexpr Int32 Orfriction = TAVISK_OBJECT_FRICTION;
+constexpr Int32 Orgravitation = TAVISK_OBJECT_GRAVITY;
+constexpr Int32 Oextrude = TAVISK_OBJECT_EXTRUDE;
+constexpr Int32 Olathe = TAVISK_OBJECT_LATHE;
+constexpr Int32 Osweep = TAVISK_OBJECT_SWEEP;
+constexpr Int32 Orwind = TAVISK_OBJECT_WIND;
+constexpr Int32 Obend = TAVISK_OBJECT_BEND;
+constexpr Int32 Oshear = TAVISK_OBJECT_SHEAR;
+constexpr Int32 Otaper = TAVISK_OBJECT_TAPER;
+constexpr Int32 Otwist = TAVISK_OBJECT_TWIST;
+constexpr Int32 Onull = TAVISK_OBJECT_NULL;
+constexpr Int32 Owrap = TAVISK_OBJECT_WRAP;
+constexpr Int32 Oexplosion = TAVISK_OBJECT_EXPLOSION;
+constexpr Int32 Oshatter = TAVISK_OBJECT_SHATTER;
+constexpr Int32 Omelt = TAVISK_OBJECT_MELT;
+constexpr Int32 Ospherify = TAVISK_OBJECT_SPHERIFY;
+constexpr Int32 Owinddeform = TAVISK_OBJECT_WIND_DEFORMER;
+constexpr Int32 Oarray = TAVISK_OBJECT_ARRAY;
+constexpr Int32 Opoint = TAVISK_OBJECT_POINT;
+constexpr Int32 Ocube = TAVISK_OBJECT_CUBE;
+constexpr Int32 Osphere = TAVISK_OBJECT_SPHERE;
+constexpr Int32 Oplatonic = TAVISK_OBJECT_PLATONIC;
+constexpr Int32 Ocone = TAVISK_OBJECT_CONE;
+constexpr Int32 Otorus = TAVISK_OBJECT_TORUS;
+constexpr Int32 Odisc = TAVISK_OBJECT_DISC;
+constexpr Int32 Otube = TAVISK_OBJECT_TUBE;
+constexpr Int32 Ofigure = TAVISK_OBJECT_FIGURE;
+constexpr Int32 Opyramid = TAVISK_OBJECT_PYRAMID;
+constexpr Int32 Oplane = TAVISK_OBJECT_PLANE;
+constexpr Int32 Ofractal = TAVISK_OBJECT_LANDSCAPE;
+constexpr Int32 Ocylinder = TAVISK_OBJECT_CYLINDER;
+constexpr Int32 Ocapsule = TAVISK_OBJECT_CAPSULE;
+constexpr Int32 Ooiltank = TAVISK_OBJECT_OIL_TANK;
+constexpr Int32 Orelief = TAVISK_OBJECT_RELIEF;
+constexpr Int32 Osinglepoly = TAVISK_OBJECT_SINGLE_POLYGON;
+constexpr Int32 Osplineprofile = TAVISK_OBJECT_SPLINE_PROFILE;
+constexpr Int32 Osplineflower = TAVISK_OBJECT_SPLINE_FLOWER;
+constexpr Int32 Osplineformula = TAVISK_OBJECT_SPLINE_FORMULA;
+constexpr Int32 Osplinetext = TAVISK_OBJECT_SPLINE_TEXT;
+constexpr Int32 Osplinenside = TAVISK_OBJECT_SPLINE_NSIDE;
+constexpr Int32 Ospline4side = TAVISK_OBJECT_SPLINE_4SIDE;
+constexpr Int32 Osplinecircle = TAVISK_OBJECT_SPLINE_CIRCLE;
+constexpr Int32 Osplinearc = TAVISK_OBJECT_SPLINE_ARC;
+constexpr Int32 Osplinecissoid = TAVISK_OBJECT_SPLINE_CISSOID;
+constexpr Int32 Osplinecycloid = TAVISK_OBJECT_SPLINE_CYCLOID;
+constexpr Int32 Osplinehelix = TAVISK_OBJECT_SPLINE_HELIX;
+constexpr Int32 Osplinerectangle = TAVISK_OBJECT_SPLINE_RECTANGLE;
+constexpr Int32 Osplinestar = TAVISK_OBJECT_SPLINE_STAR;
+constexpr Int32 Osplinecogwheel = TAVISK_OBJECT_SPLINE_COGWHEEL;
+constexpr Int32 Osplinecontour = TAVISK_OBJECT_SPLINE_CONTOUR;
 
 // Object information word: the object is a spline.
-constexpr UInt32 OBJECT_ISSPLINE = 0x80;
+constexpr UInt32 OBJECT_ISSPLINE = TAVISK_OBJECT_INFO_SPLINE;
 
 // Messages to objects.
-constexpr Int32 MSG_POINTS_CHANGED = 1;
-constexpr Int32 MSG_UPDATE = 5;
-constexpr Int32 MSG_CHANGE = 7;
+constexpr Int32 MSG_POINTS_CHANGED = TAVISK_MSG_POINTS_CHANGED;
+constexpr Int32 MSG_UPDATE = TAVISK_MSG_UPDATE;
+constexpr Int32 MSG_CHANGE = TAVISK_MSG_CHANGE;
 
 // Modelling commands.
-constexpr Int32 MCOMMAND_REVERSENORMALS = 217;
+constexpr Int32 MCOMMAND_REVERSENORMALS = TAVISK_MCOMMAND_REVERSENORMALS;
+
+// Custom data types: spline data.
+constexpr Int32 CUSTOMDATATYPE_SPLINE = TAVISK_SPLINE_DATA_TYPE;
 
 }  // namespace sdk

@@ -44,6 +44,14 @@ TEST_F(EntryTest, RefusesWhatItCannotWorkWithAndKeepsNothing) {
       {"table shorter than the SDK reads",
        [](TaviskHostTable& t) { t.size = sizeof(TaviskHostTable) - sizeof(void*); },
        sdk_test::kLibraryPath, false},
+      {"memory sub-table shorter than the SDK reads",
+       [](TaviskHostTable& t) {
+         static TaviskMemoryTable memory;
+         memory = *t.memory;
+         memory.size = sizeof memory - sizeof(void*);
+         t.memory = &memory;
+       },
+       sdk_test::kLibraryPath, false},
       {"null path", [](TaviskHostTable&) {}, nullptr, false},
       {"empty path", [](TaviskHostTable&) {}, "", false},
   };
@@ -174,7 +182,7 @@ TEST_F(EntryTest, StartAnswersWhatThePluginStartAnswers) {
     Registration registration;
     registration.answer = host_answer;
     g_registration = &registration;
-    TaviskCommandTable commands{};
+    TaviskCommandTable commands = sdk_test::Sized<TaviskCommandTable>();
     commands.register_command = &RegisterCommand;
     fake.table().commands = &commands;
 
@@ -182,6 +190,45 @@ TEST_F(EntryTest, StartAnswersWhatThePluginStartAnswers) {
     EXPECT_EQ(c4d_main(2, nullptr, nullptr, nullptr), host_answer == 1 ? 1 : 0);
     EXPECT_EQ(registration.calls, 1);
     // The host owns the command object either way; end it as a host would.
+    if (registration.record.entries.destroy != nullptr) {
+      registration.record.entries.destroy(registration.record.object);
+    }
+    EXPECT_EQ(End(), 1);
+    EXPECT_TRUE(fake.live.empty());
+    fake.table().commands = nullptr;
+    g_registration = nullptr;
+  }
+}
+
+// A sub-table whose size word is short of what the SDK knows is an older
+// host's: the SDK takes it as missing and never calls through it, so the
+// registration fails, and the command object, which no host took, goes back
+// to the allocator.
+TEST_F(EntryTest, CallsNoEntryOfASubTableShorterThanTheSdkKnows) {
+  struct SizeCase {
+    const char* name;
+    bool handed_over;
+    uint32_t size;
+    int calls;
+  };
+  const SizeCase cases[] = {
+      {"whole", true, sizeof(TaviskCommandTable), 1},
+      {"one entry short", true, sizeof(TaviskCommandTable) - sizeof(void*), 0},
+      {"no size word", true, 0, 0},
+      {"no table", false, sizeof(TaviskCommandTable), 0},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Registration registration;
+    g_registration = &registration;
+    TaviskCommandTable commands = sdk_test::Sized<TaviskCommandTable>();
+    commands.size = c.size;
+    commands.register_command = &RegisterCommand;
+    fake.table().commands = c.handed_over ? &commands : nullptr;
+
+    ASSERT_EQ(Initialise(&fake.table()), 1);
+    c4d_main(2, nullptr, nullptr, nullptr);
+    EXPECT_EQ(registration.calls, c.calls);
     if (registration.record.entries.destroy != nullptr) {
       registration.record.entries.destroy(registration.record.object);
     }

@@ -80,10 +80,18 @@ class FakeHost {
     current().console.emplace_back(text, length);
   }
 
-  TaviskMemoryTable memory_{&Allocate, &Release};
-  TaviskConsoleTable console_{&Print};
+  TaviskMemoryTable memory_{sizeof(TaviskMemoryTable), &Allocate, &Release};
+  TaviskConsoleTable console_{sizeof(TaviskConsoleTable), &Print};
   TaviskHostTable table_{};
 };
+
+// An empty sub-table whose size word says it is whole, for a test to fill.
+template <typename Sub>
+Sub Sized() {
+  Sub table{};
+  table.size = sizeof(Sub);
+  return table;
+}
 
 inline void* AsPointer(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
 inline intptr_t Initialise(const TaviskHostTable* table, const char* path = kLibraryPath) {

@@ -41,7 +41,7 @@ std::string Num(std::int64_t v) { return std::to_string(v); }
 std::uintptr_t AreaNumber(TaviskUserArea* area) { return reinterpret_cast<std::uintptr_t>(area); }
 
 TaviskDialogTable MakeDialogTable() {
-  TaviskDialogTable t{};
+  TaviskDialogTable t = sdk_test::Sized<TaviskDialogTable>();
   t.create = [](const TaviskDialogCallbacks* callbacks, void* user) -> TaviskDialog* {
     Log("create");
     if (g_gui->refuse_create) return nullptr;
@@ -107,7 +107,7 @@ TaviskDialogTable MakeDialogTable() {
 }
 
 TaviskUserAreaTable MakeUserAreaTable() {
-  TaviskUserAreaTable t{};
+  TaviskUserAreaTable t = sdk_test::Sized<TaviskUserAreaTable>();
   t.release = [](TaviskUserArea* a) { Log("area release " + Num(static_cast<std::int64_t>(AreaNumber(a)))); };
   t.width = [](TaviskUserArea*) -> int32_t { return 40; };
   t.height = [](TaviskUserArea*) -> int32_t { return 30; };

@@ -103,7 +103,7 @@ class RegistrationTest : public sdk_test::SdkTest {
                                       object);
   }
 
-  TaviskCommandTable commands_{};
+  TaviskCommandTable commands_ = sdk_test::Sized<TaviskCommandTable>();
   Registered registered;
   std::vector<std::string> virtuals;
 };

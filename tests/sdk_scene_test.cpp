@@ -33,7 +33,7 @@ TaviskContainer* NewContainer() {
 }
 
 TaviskContainerTable MakeContainerTable() {
-  TaviskContainerTable t{};
+  TaviskContainerTable t = sdk_test::Sized<TaviskContainerTable>();
   t.create = []() -> TaviskContainer* {
     ++g_scene->host_calls;
     return g_scene->refuse_create ? nullptr : NewContainer();
@@ -60,7 +60,7 @@ TaviskContainerTable MakeContainerTable() {
 }
 
 TaviskObjectArrayTable MakeArrayTable() {
-  TaviskObjectArrayTable t{};
+  TaviskObjectArrayTable t = sdk_test::Sized<TaviskObjectArrayTable>();
   t.release = [](TaviskObjectArray* array) {
     ++g_scene->released_arrays[reinterpret_cast<std::uintptr_t>(array)];
   };
@@ -68,7 +68,7 @@ TaviskObjectArrayTable MakeArrayTable() {
 }
 
 TaviskCommandTable MakeCommandTable() {
-  TaviskCommandTable t{};
+  TaviskCommandTable t = sdk_test::Sized<TaviskCommandTable>();
   t.modeling_command = [](int32_t, TaviskModelingRecord* record) -> int32_t {
     if (g_scene->result_to_leave != 0) {
       record->result = reinterpret_cast<TaviskObjectArray*>(g_scene->result_to_leave);
@@ -79,7 +79,7 @@ TaviskCommandTable MakeCommandTable() {
 }
 
 TaviskObjectTable MakeObjectTable() {
-  TaviskObjectTable t{};
+  TaviskObjectTable t = sdk_test::Sized<TaviskObjectTable>();
   t.set_color_properties = [](TaviskObject*, const TaviskColorProperties* p) -> int32_t {
     g_scene->color = *p;
     return 1;

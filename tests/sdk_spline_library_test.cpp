@@ -83,7 +83,7 @@ class SplineLibraryTest : public sdk_test::SdkTest {
   void* Expected() { return spline_bytes_ + kAdjustment; }
 
   Library library_;
-  TaviskCommandTable commands_{};
+  TaviskCommandTable commands_ = sdk_test::Sized<TaviskCommandTable>();
   alignas(16) unsigned char spline_bytes_[64] = {};
 };
 

@@ -2,8 +2,8 @@
 // table, the plug-in's library path and the host libraries found so far.
 // Every wrapper reaches the host through one of the sub-table accessors
 // below, which answer nullptr before initialisation or for a sub-table the
-// host did not hand over; the wrapper then fails at once instead of calling
-// through a missing table.  A host fills every entry of each sub-table it
+// host did not hand over or handed over shorter than this SDK knows it; the
+// wrapper then fails at once instead of calling through a missing table.  A host fills every entry of each sub-table it
 // hands over.
 #pragma once
 
@@ -31,10 +31,16 @@ std::string_view PluginLibraryPath();
 void ForgetHostLibraries();
 
 // ---- sub-tables -----------------------------------------------------------
+// A sub-table whose size word covers every entry this SDK knows, or null: a
+// shorter table is an older host's, and reading it would run past its end.
+template <typename Sub>
+const Sub* Whole(const Sub* sub) {
+  return sub != nullptr && sub->size >= sizeof(Sub) ? sub : nullptr;
+}
 template <typename Sub>
 const Sub* SubTable(const Sub* TaviskHostTable::*member) {
   const TaviskHostTable* table = HostTable();
-  return table == nullptr ? nullptr : table->*member;
+  return table == nullptr ? nullptr : Whole(table->*member);
 }
 inline const TaviskMemoryTable* Memory() { return SubTable(&TaviskHostTable::memory); }
 inline const TaviskConsoleTable* Console() { return SubTable(&TaviskHostTable::console); }

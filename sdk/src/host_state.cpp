@@ -33,8 +33,9 @@ char* CopyPath(const TaviskMemoryTable& memory, std::string_view path) {
 const TaviskHostTable* HostTable() { return g_kept.table; }
 
 Bool KeepHost(const TaviskHostTable* table, std::string_view library_path) {
-  if (table == nullptr || table->memory == nullptr) return false;
-  char* copy = CopyPath(*table->memory, library_path);
+  const TaviskMemoryTable* memory = table == nullptr ? nullptr : Whole(table->memory);
+  if (memory == nullptr) return false;
+  char* copy = CopyPath(*memory, library_path);
   if (copy == nullptr) return false;
   g_kept = KeptHost{table, copy, library_path.size(), nullptr};
   return true;
@@ -42,11 +43,11 @@ Bool KeepHost(const TaviskHostTable* table, std::string_view library_path) {
 
 void ReleaseHost() {
   const TaviskHostTable* table = g_kept.table;
-  if (table != nullptr && g_kept.library_path != nullptr && table->memory != nullptr) {
-    table->memory->release(g_kept.library_path);
-  }
-  if (table != nullptr && g_kept.global_resource != nullptr && table->resources != nullptr) {
-    table->resources->release(g_kept.global_resource);
+  const TaviskMemoryTable* memory = table == nullptr ? nullptr : Whole(table->memory);
+  if (memory != nullptr && g_kept.library_path != nullptr) memory->release(g_kept.library_path);
+  const TaviskResourceTable* resources = table == nullptr ? nullptr : Whole(table->resources);
+  if (resources != nullptr && g_kept.global_resource != nullptr) {
+    resources->release(g_kept.global_resource);
   }
   g_kept = KeptHost{nullptr, nullptr, 0, nullptr};
 }

@@ -70,7 +70,12 @@ Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap*
                            const String& help, CommandData* object) {
   if (object == nullptr) return false;
   const TaviskCommandTable* commands = detail::Commands();
-  if (commands == nullptr) return false;
+  if (commands == nullptr) {
+    // The object was the host's to keep; with no host to take it, it ends
+    // here as the host would end it.
+    Destroy(object);
+    return false;
+  }
   // The host copies the record, the name and the help text during the call.
   const TaviskCommandRecord record{info,
                                    static_cast<void*>(object),

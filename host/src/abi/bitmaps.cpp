@@ -71,7 +71,8 @@ int32_t height(const TaviskBitmap* bmp) {
   return bitmap == nullptr ? 0 : bitmap->image.height;
 }
 
-constexpr TaviskBitmapTable kBitmaps{allocate, release, load, width, height};
+constexpr TaviskBitmapTable kBitmaps{
+    sizeof(TaviskBitmapTable), allocate, release, load, width, height};
 
 }  // namespace
 

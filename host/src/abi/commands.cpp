@@ -86,8 +86,8 @@ int32_t open_file_default(const char* path, size_t length) {
 }
 
 constexpr TaviskCommandTable kCommands{
-    register_command, scene_call_command, scene_event_add,  scene_modeling_command,
-    message_box,      open_file_default,  scene_find_library,
+    sizeof(TaviskCommandTable), register_command, scene_call_command, scene_event_add,
+    scene_modeling_command,     message_box,      open_file_default,  scene_find_library,
 };
 
 }  // namespace

@@ -103,9 +103,22 @@ TaviskCustomData* bc_get_custom_writable(TaviskContainer* b, int32_t id, int32_t
 }
 
 const TaviskContainerTable kContainers = {
-    bc_create,     bc_copy,      bc_release,    bc_value_kind,  bc_get_int32,
-    bc_get_float,  bc_get_bool,  bc_get_vector, bc_get_string,  bc_set_int32,
-    bc_set_float,  bc_set_bool,  bc_set_vector, bc_set_string,  bc_get_custom_writable,
+    sizeof(TaviskContainerTable),
+    bc_create,
+    bc_copy,
+    bc_release,
+    bc_value_kind,
+    bc_get_int32,
+    bc_get_float,
+    bc_get_bool,
+    bc_get_vector,
+    bc_get_string,
+    bc_set_int32,
+    bc_set_float,
+    bc_set_bool,
+    bc_set_vector,
+    bc_set_string,
+    bc_get_custom_writable,
 };
 
 }  // namespace

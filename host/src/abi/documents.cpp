@@ -101,8 +101,15 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
 }
 
 const TaviskDocumentTable kDocuments = {
-    doc_active,         doc_get_active_objects, doc_get_first_object, doc_insert_object,
-    doc_set_active_object, doc_start_undo,      doc_end_undo,         doc_add_undo,
+    sizeof(TaviskDocumentTable),
+    doc_active,
+    doc_get_active_objects,
+    doc_get_first_object,
+    doc_insert_object,
+    doc_set_active_object,
+    doc_start_undo,
+    doc_end_undo,
+    doc_add_undo,
 };
 
 }  // namespace

@@ -42,8 +42,8 @@ int32_t trans_init(TaviskLinkTranslator* t, TaviskDocument* d) {
 // translate.
 void trans_translate(TaviskLinkTranslator*, int32_t) {}
 
-const TaviskLinkTranslatorTable kLinkTranslators = {trans_allocate, trans_release, trans_init,
-                                                    trans_translate};
+const TaviskLinkTranslatorTable kLinkTranslators = {
+    sizeof(TaviskLinkTranslatorTable), trans_allocate, trans_release, trans_init, trans_translate};
 
 }  // namespace
 

@@ -36,8 +36,8 @@ void print(const char* text, size_t length) {
   h->print(text_of(text, length));
 }
 
-constexpr TaviskMemoryTable kMemory{allocate, release};
-constexpr TaviskConsoleTable kConsole{print};
+constexpr TaviskMemoryTable kMemory{sizeof(TaviskMemoryTable), allocate, release};
+constexpr TaviskConsoleTable kConsole{sizeof(TaviskConsoleTable), print};
 
 }  // namespace
 

@@ -37,7 +37,8 @@ TaviskObject* array_get(const TaviskObjectArray* a, int32_t index) {
   return to_handle(array->objects[static_cast<std::size_t>(index)]);
 }
 
-const TaviskObjectArrayTable kObjectArrays = {array_allocate, array_release, array_count, array_get};
+const TaviskObjectArrayTable kObjectArrays = {sizeof(TaviskObjectArrayTable), array_allocate,
+                                              array_release, array_count, array_get};
 
 }  // namespace
 

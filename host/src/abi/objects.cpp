@@ -192,11 +192,27 @@ int32_t obj_message(TaviskObject* o, int32_t id, void* data) {
 }
 
 const TaviskObjectTable kObjects = {
-    obj_get_type,       obj_is_instance_of,     obj_get_info,         obj_get_name,
-    obj_set_name,       obj_get_matrix,         obj_set_matrix,       obj_get_position,
-    obj_set_position,   obj_get_up,             obj_get_down,         obj_get_next,
-    obj_get_pred,       obj_get_data,           obj_set_data,         obj_tag_data_count,
-    obj_tag_data_writable, obj_set_color_properties, obj_get_color_properties, obj_clone,
+    sizeof(TaviskObjectTable),
+    obj_get_type,
+    obj_is_instance_of,
+    obj_get_info,
+    obj_get_name,
+    obj_set_name,
+    obj_get_matrix,
+    obj_set_matrix,
+    obj_get_position,
+    obj_set_position,
+    obj_get_up,
+    obj_get_down,
+    obj_get_next,
+    obj_get_pred,
+    obj_get_data,
+    obj_set_data,
+    obj_tag_data_count,
+    obj_tag_data_writable,
+    obj_set_color_properties,
+    obj_get_color_properties,
+    obj_clone,
     obj_message,
 };
 

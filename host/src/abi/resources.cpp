@@ -30,7 +30,7 @@ void release(TaviskResource* res) {
   h->accounting.release("resource", res);
 }
 
-constexpr TaviskResourceTable kResources{create, release};
+constexpr TaviskResourceTable kResources{sizeof(TaviskResourceTable), create, release};
 
 }  // namespace
 

@@ -90,7 +90,8 @@ int32_t redraw(TaviskUserArea* handle) {
   return area && h->paint_area(*area) ? 1 : 0;
 }
 
-constexpr TaviskUserAreaTable kUserAreas{release, width, height, draw_bitmap, fill_rect, redraw};
+constexpr TaviskUserAreaTable kUserAreas{
+    sizeof(TaviskUserAreaTable), release, width, height, draw_bitmap, fill_rect, redraw};
 
 }  // namespace
 

@@ -319,7 +319,12 @@ typedef struct TaviskCommandRecord {
 } TaviskCommandRecord;
 
 /* ---- the sub-tables -------------------------------------------------------- */
+/* Each sub-table opens with its size in bytes, so that a table grown later
+ * can be told from an older, shorter one: the SDK uses a sub-table only when
+ * its size covers every entry the SDK knows, and takes a shorter one as
+ * missing. */
 typedef struct TaviskMemoryTable {
+  uint32_t size; /* sizeof(TaviskMemoryTable) as the host built it */
   /* a block of size bytes, zero-filled, tagged with its request's source
    * location; NULL when none can be had */
   void* (*allocate)(size_t size, const char* file, int32_t line);
@@ -327,10 +332,12 @@ typedef struct TaviskMemoryTable {
 } TaviskMemoryTable;
 
 typedef struct TaviskConsoleTable {
+  uint32_t size; /* sizeof(TaviskConsoleTable) as the host built it */
   void (*print)(const char* text, size_t length); /* one line */
 } TaviskConsoleTable;
 
 typedef struct TaviskDocumentTable {
+  uint32_t size; /* sizeof(TaviskDocumentTable) as the host built it */
   TaviskDocument* (*active)(void);
   /* fills array with the selected objects; answers Bool */
   int32_t (*get_active_objects)(TaviskDocument* doc, TaviskObjectArray* array, int32_t flags);
@@ -345,6 +352,7 @@ typedef struct TaviskDocumentTable {
 } TaviskDocumentTable;
 
 typedef struct TaviskObjectTable {
+  uint32_t size; /* sizeof(TaviskObjectTable) as the host built it */
   int32_t (*get_type)(TaviskObject* op);
   int32_t (*is_instance_of)(TaviskObject* op, int32_t type);
   uint32_t (*get_info)(TaviskObject* op);
@@ -375,6 +383,7 @@ typedef struct TaviskObjectTable {
 } TaviskObjectTable;
 
 typedef struct TaviskContainerTable {
+  uint32_t size; /* sizeof(TaviskContainerTable) as the host built it */
   TaviskContainer* (*create)(void);
   TaviskContainer* (*copy)(const TaviskContainer* bc);
   void (*release)(TaviskContainer* bc);
@@ -396,6 +405,7 @@ typedef struct TaviskContainerTable {
 } TaviskContainerTable;
 
 typedef struct TaviskObjectArrayTable {
+  uint32_t size; /* sizeof(TaviskObjectArrayTable) as the host built it */
   TaviskObjectArray* (*allocate)(void);
   void (*release)(TaviskObjectArray* array);
   int32_t (*count)(const TaviskObjectArray* array);
@@ -403,6 +413,7 @@ typedef struct TaviskObjectArrayTable {
 } TaviskObjectArrayTable;
 
 typedef struct TaviskLinkTranslatorTable {
+  uint32_t size; /* sizeof(TaviskLinkTranslatorTable) as the host built it */
   TaviskLinkTranslator* (*allocate)(void);
   void (*release)(TaviskLinkTranslator* trans);
   int32_t (*init)(TaviskLinkTranslator* trans, TaviskDocument* doc);
@@ -410,6 +421,7 @@ typedef struct TaviskLinkTranslatorTable {
 } TaviskLinkTranslatorTable;
 
 typedef struct TaviskCommandTable {
+  uint32_t size; /* sizeof(TaviskCommandTable) as the host built it */
   int32_t (*register_command)(int32_t plugin_type, int32_t sdk_api_version, int32_t id,
                               const char* name, size_t name_length,
                               const TaviskCommandRecord* record);
@@ -428,12 +440,14 @@ typedef struct TaviskCommandTable {
 } TaviskCommandTable;
 
 typedef struct TaviskResourceTable {
+  uint32_t size; /* sizeof(TaviskResourceTable) as the host built it */
   /* a resource object for the folder at path; NULL on failure */
   TaviskResource* (*create)(const char* path, size_t length, int32_t flag);
   void (*release)(TaviskResource* res);
 } TaviskResourceTable;
 
 typedef struct TaviskDialogTable {
+  uint32_t size; /* sizeof(TaviskDialogTable) as the host built it */
   TaviskDialog* (*create)(const TaviskDialogCallbacks* callbacks, void* user);
   void (*release)(TaviskDialog* dlg);
   void (*set_ids)(TaviskDialog* dlg, int32_t plugin_id, int32_t sub_id);
@@ -471,6 +485,7 @@ typedef struct TaviskDialogTable {
 } TaviskDialogTable;
 
 typedef struct TaviskUserAreaTable {
+  uint32_t size; /* sizeof(TaviskUserAreaTable) as the host built it */
   void (*release)(TaviskUserArea* area);
   int32_t (*width)(TaviskUserArea* area);
   int32_t (*height)(TaviskUserArea* area);
@@ -485,6 +500,7 @@ typedef struct TaviskUserAreaTable {
 } TaviskUserAreaTable;
 
 typedef struct TaviskBitmapTable {
+  uint32_t size; /* sizeof(TaviskBitmapTable) as the host built it */
   TaviskBitmap* (*allocate)(void);
   void (*release)(TaviskBitmap* bmp);
   /* loads an image file into bmp, replacing its content: TAVISK_IMAGE_* */

@@ -1,0 +1,21 @@
+# Makes folder DEST hold exactly the files of folder SOURCE: new and changed
+# files are copied (an unchanged one keeps its time stamp), and files and
+# folders that SOURCE no longer has are removed.
+# cmake -DSOURCE=<folder> -DDEST=<folder> -P sync_folder.cmake
+if(NOT IS_DIRECTORY "${SOURCE}")
+  message(FATAL_ERROR "no folder ${SOURCE}")
+endif()
+file(GLOB_RECURSE wanted RELATIVE "${SOURCE}" "${SOURCE}/*")
+foreach(rel IN LISTS wanted)
+  get_filename_component(folder "${DEST}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${SOURCE}/${rel}" "${DEST}/${rel}" ONLY_IF_DIFFERENT)
+endforeach()
+if(IS_DIRECTORY "${DEST}")
+  file(GLOB_RECURSE present RELATIVE "${DEST}" LIST_DIRECTORIES true "${DEST}/*")
+  foreach(rel IN LISTS present)
+    if(NOT EXISTS "${SOURCE}/${rel}")
+      file(REMOVE_RECURSE "${DEST}/${rel}")
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,32 @@
+# The resource copy makes its folder hold exactly the source's files: new and
+# changed files arrive, files and folders the source no longer has go.
+# cmake -DSCRIPT=<sync_folder.cmake> -DSCRATCH=<scratch dir> -P check_sync_folder.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+set(src "${SCRATCH}/source")
+set(dst "${SCRATCH}/dest")
+file(WRITE "${src}/kept.txt" "kept")
+file(WRITE "${src}/changed.txt" "new content")
+file(WRITE "${src}/dialogs/new.json" "{}")
+file(WRITE "${dst}/kept.txt" "kept")
+file(WRITE "${dst}/changed.txt" "old")
+file(WRITE "${dst}/stale.txt" "gone from the source")
+file(WRITE "${dst}/old_folder/stale.json" "{}")
+file(WRITE "${dst}/dialogs/stale.json" "{}")
+
+foreach(run first second)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE=${src} -DDEST=${dst} -P "${SCRIPT}"
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${run} run failed: ${err}")
+  endif()
+  file(GLOB_RECURSE got RELATIVE "${dst}" LIST_DIRECTORIES true "${dst}/*")
+  list(SORT got)
+  set(want changed.txt dialogs dialogs/new.json kept.txt)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "after the ${run} run the folder holds ${got}, not ${want}")
+  endif()
+  file(READ "${dst}/changed.txt" content)
+  if(NOT content STREQUAL "new content")
+    message(FATAL_ERROR "a changed file was not copied: ${content}")
+  endif()
+endforeach()

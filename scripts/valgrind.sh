@@ -28,7 +28,7 @@ run_one() {
   name="$(basename "$program")"
   if ! valgrind --quiet --error-exitcode=1 --leak-check=full \
       --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
-      --trace-children=yes --suppressions=scripts/valgrind.supp \
+      --trace-children=yes \
       --log-file="$logs/$name.%p.log" "$program" >"$logs/$name.out" 2>&1; then
     echo "$name"
   fi

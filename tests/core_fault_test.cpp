@@ -27,6 +27,7 @@ struct FaultCase {
   const char* other;     // an attempt with another tag must still succeed; null: no tag
   bool (*attempt)(Context&, const char* tag);
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 bool allocate(Context&, const char* tag) {
   void* block = table().memory->allocate(16, tag, 7);

@@ -45,6 +45,11 @@ struct ShatterCase {
   std::int32_t axis;
   sdk::Vector turned;
 };
+std::string NameOf(const ShatterCase& c) {
+  return (c.mode < 0 ? std::string("no_mode") : "mode" + std::to_string(c.mode)) + "_across" +
+         AxisName(c.axis);
+}
+void PrintTo(const ShatterCase& c, std::ostream* os) { *os << NameOf(c); }
 
 const ShatterCase kShatterCases[] = {
     {4, 5001, kBankTurn}, {4, 5000, kStart},     {4, 5002, kStart},     {3, 5000, kBankTurn},
@@ -87,7 +92,8 @@ TEST_P(ShatterTest, ModeChoosesTheTurnAndIsNeverWritten) {
   Check(5146, c.axis, params, params, c.turned, kMatrixOnly);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ShatterTest, ::testing::ValuesIn(kShatterCases));
+INSTANTIATE_TEST_SUITE_P(Modes, ShatterTest, ::testing::ValuesIn(kShatterCases),
+                         [](const auto& p) { return NameOf(p.param); });
 
 TEST_F(DeformerTest, MirroringTwiceRestoresStrengthExactlyAndTheRotation) {
   for (const std::int32_t axis : {5000, 5001, 5002}) {

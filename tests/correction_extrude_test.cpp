@@ -21,6 +21,7 @@ struct ParameterCase {
   const char* before;
   const char* after;
 };
+void PrintTo(const ParameterCase& c, std::ostream* os) { *os << c.name; }
 
 const ParameterCase kParameterCases[] = {
     {"ExtrudeX", Op::Extrude, 5000, R"({"1002": {"vector": [1, 2, 3]}})",
@@ -100,6 +101,8 @@ struct TurnCase {
   std::int32_t axis;
   sdk::Vector turned;  // from (0.1, 0.2, 0.3)
 };
+std::string NameOf(const TurnCase& c) { return std::string(c.type) + "_across" + AxisName(c.axis); }
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << NameOf(c); }
 
 const TurnCase kTurnCases[] = {
     {"light", 5000, {0.1, 0.2, 0.3}},
@@ -123,7 +126,8 @@ TEST_P(LightTest, TurnsOnlyAcrossZYetAlwaysSetsTheMatrix) {
   ExpectParams(R"({"1002": {"float": 1.0}})");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lights, LightTest, ::testing::ValuesIn(kTurnCases));
+INSTANTIATE_TEST_SUITE_P(Lights, LightTest, ::testing::ValuesIn(kTurnCases),
+                         [](const auto& p) { return NameOf(p.param); });
 
 }  // namespace
 }  // namespace tavisk_test

@@ -68,6 +68,7 @@ struct SweepCase {
   std::int32_t axis;
   sdk::Vector turned;
 };
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << "across " << AxisName(c.axis); }
 
 class SweepTest : public CorrectionTest, public ::testing::WithParamInterface<SweepCase> {
  protected:
@@ -89,7 +90,8 @@ TEST_P(SweepTest, TurnsThenNegatesAndMirrorsTheSplineData) {
 INSTANTIATE_TEST_SUITE_P(Axes, SweepTest,
                          ::testing::Values(SweepCase{5000, kBankTurn}, SweepCase{5001, kStart},
                                            SweepCase{5002, kPitchOnly},
-                                           SweepCase{4999, kStart}));
+                                           SweepCase{4999, kStart}),
+                         [](const auto& p) { return "across" + AxisName(p.param.axis); });
 
 class SweepLibraryTest : public CorrectionTest,
                          public ::testing::WithParamInterface<host::Fault> {};

@@ -24,6 +24,7 @@ struct PrimitiveCase {
   std::int32_t axis;
   std::string before, after;
 };
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 const PrimitiveCase kPrimitiveCases[] = {
     {"ExchangeOnX", 5162, 5000, R"({"1300": {"int": 0}})", R"({"1300": {"int": 1}})"},
@@ -88,6 +89,10 @@ struct SplineCase {
   const char* plane;  // "" for no parameter
   sdk::Vector turned;  // from (0.1, 0.2, 0.3)
 };
+std::string NameOf(const SplineCase& c) {
+  return "across" + AxisName(c.axis) + (*c.plane == '\0' ? "_no_plane" : "_plane" + std::string(c.plane));
+}
+void PrintTo(const SplineCase& c, std::ostream* os) { *os << NameOf(c); }
 
 const SplineCase kSplineCases[] = {
     {5000, "0", {0.1 + kPi, -0.2, -0.3}},
@@ -121,7 +126,8 @@ TEST_P(SplinePrimitiveTest, TurnsByAxisAndPlane) {
   ExpectParams(params);  // the plane is only read
 }
 
-INSTANTIATE_TEST_SUITE_P(Planes, SplinePrimitiveTest, ::testing::ValuesIn(kSplineCases));
+INSTANTIATE_TEST_SUITE_P(Planes, SplinePrimitiveTest, ::testing::ValuesIn(kSplineCases),
+                         [](const auto& p) { return NameOf(p.param); });
 
 }  // namespace
 }  // namespace tavisk_test

@@ -66,6 +66,11 @@ Pixels Stretched(const Pixels& src, int w, int h) {
 struct Ratio {
   int areaWidth, areaHeight, imageWidth, imageHeight;
 };
+std::string NameOf(const Ratio& r) {
+  return std::to_string(r.areaWidth) + "x" + std::to_string(r.areaHeight) + "_from_" +
+         std::to_string(r.imageWidth) + "x" + std::to_string(r.imageHeight);
+}
+void PrintTo(const Ratio& r, std::ostream* os) { *os << NameOf(r); }
 
 // A plug-in folder with a description that holds only the banner's area.
 class BannerTest : public InProcessTest {
@@ -143,12 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Ratios, RatioTest,
                          ::testing::Values(Ratio{400, 80, 7, 5}, Ratio{30, 90, 64, 16},
                                            Ratio{50, 50, 3, 9}, Ratio{13, 7, 13, 7},
                                            Ratio{1, 1, 4, 4}),
-                         [](const ::testing::TestParamInfo<Ratio>& p) {
-                           const Ratio& r = p.param;
-                           return std::to_string(r.areaWidth) + "x" + std::to_string(r.areaHeight) +
-                                  "_from_" + std::to_string(r.imageWidth) + "x" +
-                                  std::to_string(r.imageHeight);
-                         });
+                         [](const auto& p) { return NameOf(p.param); });
 
 TEST_F(BannerTest, ImageIsLookedForBelowTheFolderTextAndBackslashRes) {
   ASSERT_NE(Options(), nullptr);

@@ -37,6 +37,7 @@ struct HelpCase {
   std::int32_t banner;
   const char* image;
 };
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
 const HelpCase kHelpCases[] = {
     {"Usage", Which::Usage, tavisk::menu::kUsage, 10024, 10025, "usage.tif"},

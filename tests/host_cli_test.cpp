@@ -178,6 +178,7 @@ struct BadInput {
   const char* says;
   const char* bad = nullptr;  // the text of BAD, when not the default one
 };
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.what; }
 const BadInput kBadInputs[] = {
     {"unknown option", "SCENE --frobnicate", "unknown option"},
     {"two scenes", "SCENE SCENE", "one scene"},

@@ -74,6 +74,7 @@ struct LatticeCase {
   std::vector<TaviskVector> before, after;
   std::size_t changes;
 };
+void PrintTo(const LatticeCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<TaviskVector> kRow = {{1.5, 2.25, -0.75}, {0.5, 0.0, 1.0}, {-1.25, 4.5, 3.75}};
 
@@ -176,6 +177,7 @@ struct SweepCase {
   std::size_t changes;
   std::size_t messages;
 };
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
 const SweepCase kSweepCases[] = {
     {"SweepAcrossXTurnsAboutZ", "sweep", 5000, {-1, -2, 3}, {1, -2, 3}, {1, -2, 3}, 7, 3},

@@ -47,6 +47,7 @@ struct MatrixCase {
   Vector hpb, lengths, off;
   Vector expectedHpb, expectedOff;
 };
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << c.name; }
 
 const MatrixCase kMatrixCases[] = {
     {"MoveAndRotateX", 5050, 5000, {0.1, 0.2, 0.3}, {1, 1, 1}, {1, 2, 3},
@@ -161,6 +162,7 @@ struct DispatchCase {
   bool skipPrimitives;
   std::size_t changes;  // CHANGE records of the call
 };
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 
 const DispatchCase kDispatchCases[] = {
     {"PrimitiveCorrected", "5162", 5050, false, 2},

@@ -133,6 +133,7 @@ struct NamingCase {
   std::vector<std::string> names;  // clone, its child, its grandchild
   const char* insert;              // the insertion's journal entry
 };
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
 
 const NamingCase kNamingCases[] = {
     {"RenamePrimaryOnly", 5070, "_mirror", {"Cube_mirror", "Sphere", "Cone"}, "insert Cube 0"},
@@ -245,6 +246,7 @@ struct ColorCase {
   std::int32_t choice;
   const char* entry;  // the set: color entry, "" for none
 };
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
 const ColorCase kColorCases[] = {
     {"KeptColour", true, 5201, ""},

@@ -131,6 +131,7 @@ struct EnablingCase {
   std::vector<Action> actions;
   const char* enabled;  // per gadget of kEnablingGadgets
 };
+void PrintTo(const EnablingCase& c, std::ostream* os) { *os << c.name; }
 
 const Action kCloneOn{Action::Check, 10008, 1};
 const Action kCloneOff{Action::Check, 10008, 0};
@@ -175,6 +176,7 @@ struct ReopenCase {
   std::vector<Action> actions;
   std::vector<std::string> enabling;  // the layout's enable entries
 };
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
 const ReopenCase kReopenCases[] = {
     {"DuplicateKeepingColour",

@@ -42,6 +42,7 @@ struct StartCase {
   const char* journal; // the register entry, "" for none
   bool icon;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 const StartCase kStartCases[] = {
     // The command object's block is tagged with its source file.

@@ -28,6 +28,15 @@ struct ByName {
     return p.param.name;
   }
 };
+// A mirror axis as a test name reads it: X, Y, Z, or the number of another.
+inline std::string AxisName(std::int32_t axis) {
+  switch (axis) {
+    case 5000: return "X";
+    case 5001: return "Y";
+    case 5002: return "Z";
+    default: return "axis" + std::to_string(axis);
+  }
+}
 struct ByFault {
   std::string operator()(const ::testing::TestParamInfo<host::Fault>& p) const {
     std::string name = host::fault_name(p.param);
@@ -207,6 +216,7 @@ struct TurnCase {
   sdk::Vector turned;
   const std::vector<std::string>* calls;
 };
+inline void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class CorrectionTest : public InProcessTest {
  protected:
@@ -249,3 +259,8 @@ class CorrectionTest : public InProcessTest {
 };
 
 }  // namespace tavisk_test
+
+namespace host {
+// A fault parameter prints as its name.
+inline void PrintTo(Fault fault, std::ostream* os) { *os << fault_name(fault); }
+}  // namespace host

@@ -182,6 +182,7 @@ struct RegistrationCase {
   int32_t id;
   bool fault;
 };
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.what; }
 const RegistrationCase kRegistrationCases[] = {
     {"not a command", 3, 2023000, 56, false},
     {"SDK too old", TAVISK_PLUGIN_COMMAND, 2022999, 56, false},

@@ -295,6 +295,7 @@ struct Shape {
   void (*build)(Document&);
   std::size_t objects;
 };
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
 class SceneLarge : public ::testing::TestWithParam<Shape> {};
 

@@ -63,6 +63,7 @@ struct Edit {
   const char* name;
   std::function<void(Document&)> apply;  // a whole step, records included
 };
+void PrintTo(const Edit& c, std::ostream* os) { *os << c.name; }
 
 const Edit kEdits[] = {
     {"matrix", [](Document& d) {

@@ -16,6 +16,7 @@ struct BadFile {
   std::string text;
   const char* reason;  // part of the journaled reason
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
 
 std::string deep_groups(int depth) {
   std::string open, close;

@@ -2,7 +2,8 @@
 # the Linux packages.  The cross compiler must never see /usr/include (its
 # headers are glibc's), so the header-only nlohmann-json is copied into the
 # build tree, and GoogleTest is built from Debian's sources by the cross
-# toolchain.  libtiff has no Windows build here: the host goes without it.
+# toolchain.  libtiff has no Windows build here: the host reads TIFF through
+# the Windows Imaging Component instead.
 
 # nlohmann-json: only its own folder of headers, copied, behind the usual name.
 set(TAVISK_NLOHMANN_SOURCE /usr/include/nlohmann CACHE PATH "nlohmann-json's header folder to copy")
@@ -15,7 +16,6 @@ add_library(tavisk_nlohmann_json INTERFACE)
 target_include_directories(tavisk_nlohmann_json SYSTEM INTERFACE ${_tavisk_third_party_include})
 add_library(nlohmann_json::nlohmann_json ALIAS tavisk_nlohmann_json)
 
-set(TIFF_FOUND FALSE)
 
 # GoogleTest from source, under the names find_package(GTest) gives.  Its
 # code is not ours: it builds without the project's warning options.

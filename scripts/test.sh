@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 extra=()
 if [ "$preset" = windows ]; then
-  extra=(g++-mingw-w64-x86-64-posix wine64 googletest)
+  extra=(g++-mingw-w64-x86-64-posix wine64 googletest libz-mingw-w64-dev)
 fi
 bash scripts/setup.sh "${extra[@]}"
 cmake --preset "$preset"

@@ -1,12 +1,10 @@
 // image_test.cpp - bitmaps and user-area pixels: TIFF loading and its
 // result codes, drawing a bitmap scaled onto a user area (compared pixel by
 // pixel), filling, and the PNG and TIFF files the host writes, read back
-// independently (zlib for PNG).  A host built without libtiff (the Windows
-// build) refuses TIFF files; a build without zlib cannot read PNG back.
+// independently (zlib's inflate for PNG).  A host built without TIFF
+// support refuses TIFF files.
 #include <gtest/gtest.h>
-#if defined(TAVISK_TEST_HAVE_ZLIB)
 #include <zlib.h>
-#endif
 
 #include <fstream>
 #include <sstream>
@@ -42,7 +40,8 @@ std::string slurp(const std::string& path) {
   return out.str();
 }
 
-// The host reads and writes TIFF through libtiff only.
+// The host reads and writes TIFF through libtiff, or on Windows through the
+// Windows Imaging Component.
 #if defined(TAVISK_HAVE_TIFF)
 #define SKIP_WITHOUT_TIFF() static_cast<void>(0)
 #else
@@ -233,7 +232,6 @@ TEST_F(ImageTest, PaintAsksForTheWholeArea) {
   EXPECT_FALSE(host().paint(d.host_dialog(), 2));
 }
 
-#if defined(TAVISK_TEST_HAVE_ZLIB)
 // Reads a PNG with zlib: checks each chunk's CRC, inflates the image data
 // and undoes the (none) filter.
 bool read_png(const std::string& bytes, Host::Pixels& out) {
@@ -275,12 +273,7 @@ bool read_png(const std::string& bytes, Host::Pixels& out) {
   return true;
 }
 
-#endif
-
 TEST_F(ImageTest, PngFilesReadBackWithZlib) {
-#if !defined(TAVISK_TEST_HAVE_ZLIB)
-  GTEST_SKIP() << "built without zlib to read the PNG files back";
-#else
   // The second size needs more than one stored block.
   for (const auto& [w, h] : {std::pair{3, 2}, std::pair{200, 150}}) {
     SCOPED_TRACE(w);
@@ -298,7 +291,6 @@ TEST_F(ImageTest, PngFilesReadBackWithZlib) {
   std::string error;
   EXPECT_FALSE(Host::write_image({}, (folder_.path() / "empty.png").string(), &error));
   EXPECT_FALSE(error.empty());
-#endif
 }
 
 #if !defined(TAVISK_HAVE_TIFF)

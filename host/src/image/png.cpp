@@ -1,12 +1,13 @@
 // image/png.cpp - a minimal PNG encoder: RGB8, no filtering, the image data
 // in zlib stored blocks (no compression), with the CRC-32 of each chunk and
-// the Adler-32 of the data.  Enough to look at a user area in any viewer
-// without another dependency.
+// the Adler-32 of the data as zlib computes them.  Enough to look at a user
+// area in any viewer.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <vector>
+
+#include <zlib.h>
 
 #include "image/io.h"
 
@@ -15,30 +16,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::array<std::uint32_t, 256> make_crc_table() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
+std::uint32_t crc32_of(const std::uint8_t* data, std::size_t size) {
+  return std::uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), data, size));
 }
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-  static const std::array<std::uint32_t, 256> table = make_crc_table();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(const Bytes& data) {
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : data) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return (b << 16) | a;
+std::uint32_t adler32_of(const Bytes& data) {
+  return std::uint32_t(adler32_z(adler32_z(0, Z_NULL, 0), data.data(), data.size()));
 }
 
 void put32(Bytes& out, std::uint32_t v) {
@@ -50,7 +33,7 @@ void chunk(Bytes& out, const char type[4], const Bytes& data) {
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  put32(out, crc32(out.data() + start, out.size() - start));
+  put32(out, crc32_of(out.data() + start, out.size() - start));
 }
 
 // Each row behind a filter byte 0 (none).
@@ -81,7 +64,7 @@ Bytes zlib_stored(const Bytes& raw) {
     z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
     at += n;
   } while (at < raw.size());
-  put32(z, adler32(raw));
+  put32(z, adler32_of(raw));
   return z;
 }
 

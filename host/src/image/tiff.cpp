@@ -1,25 +1,16 @@
-// image/tiff.cpp - TIFF files through libtiff, read in any layout libtiff
-// knows and kept as RGB8; written as plain RGB8 strips.  libtiff's own
-// messages are caught so that a bad file is a reason, not console noise.
-#include <algorithm>
-#include <cstdarg>
+// image/tiff.cpp - TIFF files as the bitmap table and the Host read and
+// write them: what every platform checks first (a missing file, a file that
+// is no TIFF, pixels that make no image), before the platform's codec
+// (image/tiff_codec.h) does the rest.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "image/io.h"
-
-#if defined(TAVISK_HAVE_TIFF)
-#include <tiffio.h>
-#endif
+#include "image/tiff_codec.h"
 
 namespace host {
 namespace {
-
-// Larger images than this are refused as out of memory rather than tried.
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
 
 bool looks_like_tiff(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -30,64 +21,6 @@ bool looks_like_tiff(const std::string& path) {
   const bool big_tiff = (magic[0] == 'I' && magic[2] == 43) || (magic[0] == 'M' && magic[3] == 43);
   return little || big || big_tiff;
 }
-
-#if defined(TAVISK_HAVE_TIFF)
-thread_local std::string t_tiff_error;
-
-void on_tiff_error(const char* module, const char* format, va_list args) {
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, args);
-  t_tiff_error = (module != nullptr ? std::string(module) + ": " : std::string()) + text;
-}
-void on_tiff_warning(const char*, const char*, va_list) {}
-
-struct TiffHandlers {
-  TiffHandlers() {
-    TIFFSetErrorHandler(on_tiff_error);
-    TIFFSetWarningHandler(on_tiff_warning);
-  }
-};
-
-TIFF* open_tiff(const std::string& path, const char* mode) {
-  static const TiffHandlers handlers;
-  t_tiff_error.clear();
-  return TIFFOpen(path.c_str(), mode);
-}
-
-std::string tiff_error(const std::string& fallback) {
-  return t_tiff_error.empty() ? fallback : t_tiff_error;
-}
-
-ImageRead read_open(TIFF* tif, Host::Pixels& out, std::string& error) {
-  std::uint32_t w = 0, h = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  if (w == 0 || h == 0) {
-    error = "the image has no size";
-    return ImageRead::FileError;
-  }
-  if (std::uint64_t(w) * h > kMaxPixels) {
-    error = "the image is too large";
-    return ImageRead::OutOfMemory;
-  }
-  std::vector<std::uint32_t> raster(std::size_t(w) * h);
-  if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-    error = tiff_error("the image data cannot be read");
-    return ImageRead::FileError;
-  }
-  Host::Pixels px;
-  px.width = int(w);
-  px.height = int(h);
-  px.rgb.resize(raster.size() * 3);
-  for (std::size_t i = 0; i < raster.size(); ++i) {
-    px.rgb[i * 3 + 0] = std::uint8_t(TIFFGetR(raster[i]));
-    px.rgb[i * 3 + 1] = std::uint8_t(TIFFGetG(raster[i]));
-    px.rgb[i * 3 + 2] = std::uint8_t(TIFFGetB(raster[i]));
-  }
-  out = std::move(px);
-  return ImageRead::Ok;
-}
-#endif
 
 }  // namespace
 
@@ -101,20 +34,7 @@ ImageRead read_tiff_file(const std::string& path, Host::Pixels& out, std::string
     error = path + " is not a TIFF file";
     return ImageRead::WrongType;
   }
-#if defined(TAVISK_HAVE_TIFF)
-  TIFF* tif = open_tiff(path, "r");
-  if (tif == nullptr) {
-    error = tiff_error("cannot open " + path);
-    return ImageRead::FileError;
-  }
-  const ImageRead result = read_open(tif, out, error);
-  TIFFClose(tif);
-  return result;
-#else
-  (void)out;
-  error = "this host was built without TIFF support";
-  return ImageRead::WrongType;
-#endif
+  return decode_tiff(path, out, error);
 }
 
 bool write_tiff_file(const Host::Pixels& px, const std::string& path, std::string& error) {
@@ -123,35 +43,7 @@ bool write_tiff_file(const Host::Pixels& px, const std::string& path, std::strin
     error = "no pixels to write";
     return false;
   }
-#if defined(TAVISK_HAVE_TIFF)
-  TIFF* tif = open_tiff(path, "w");
-  if (tif == nullptr) {
-    error = tiff_error("cannot write " + path);
-    return false;
-  }
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(px.width));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(px.height));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-  std::vector<std::uint8_t> row(std::size_t(px.width) * 3);
-  bool ok = true;
-  for (int y = 0; ok && y < px.height; ++y) {
-    const auto* begin = px.rgb.data() + row.size() * std::size_t(y);
-    std::copy(begin, begin + row.size(), row.begin());
-    ok = TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) == 1;
-  }
-  TIFFClose(tif);
-  if (!ok) error = tiff_error("cannot write " + path);
-  return ok;
-#else
-  (void)path;
-  error = "this host was built without TIFF support";
-  return false;
-#endif
+  return encode_tiff(px, path, error);
 }
 
 }  // namespace host

@@ -1,0 +1,22 @@
+// image/tiff_codec.h - the platform's TIFF codec behind read_tiff_file and
+// write_tiff_file: libtiff on Linux and macOS (image/tiff_libtiff.cpp), the
+// Windows Imaging Component on Windows (image/tiff_wic.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/io.h"
+
+namespace host {
+
+// Larger images than this are refused as out of memory rather than tried.
+constexpr std::uint64_t kMaxTiffPixels = std::uint64_t(1) << 26;
+
+// Reads a file that exists and starts as a TIFF file does, as RGB8; out is
+// untouched unless the answer is Ok, and error says why otherwise.
+ImageRead decode_tiff(const std::string& path, Host::Pixels& out, std::string& error);
+// Writes whole RGB8 pixels as a TIFF file; false with a reason otherwise.
+bool encode_tiff(const Host::Pixels& px, const std::string& path, std::string& error);
+
+}  // namespace host

@@ -19,7 +19,7 @@ Host::Impl::Impl(Host& self, Options opts) : host(self), options(opts) {
 Host::Impl::~Impl() {
   // Blocks a plug-in never returned are the host's to free; the accounting
   // has already reported them.
-  for (void* block : blocks) std::free(block);
+  for (void* block : abi.blocks) std::free(block);
 }
 
 void Host::Impl::print(std::string line) {
@@ -28,23 +28,23 @@ void Host::Impl::print(std::string line) {
 }
 
 std::shared_ptr<Dialog> Host::Impl::find_dialog(const void* handle) const {
-  const auto it = dialogs.find(handle);
-  return it == dialogs.end() ? nullptr : it->second;
+  const auto it = ui.dialogs.find(handle);
+  return it == ui.dialogs.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<UserArea> Host::Impl::find_area(const void* handle) const {
-  const auto it = areas.find(handle);
-  return it == areas.end() ? nullptr : it->second;
+  const auto it = ui.areas.find(handle);
+  return it == ui.areas.end() ? nullptr : it->second;
 }
 
 Bitmap* Host::Impl::find_bitmap(const void* handle) const {
-  const auto it = bitmaps.find(handle);
-  return it == bitmaps.end() ? nullptr : it->second.get();
+  const auto it = abi.bitmaps.find(handle);
+  return it == abi.bitmaps.end() ? nullptr : it->second.get();
 }
 
 Resource* Host::Impl::find_resource(const void* handle) const {
-  const auto it = resources.find(handle);
-  return it == resources.end() ? nullptr : it->second.get();
+  const auto it = abi.resources.find(handle);
+  return it == abi.resources.end() ? nullptr : it->second.get();
 }
 
 Host::Host() : Host(Options{}) {}

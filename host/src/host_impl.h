@@ -1,78 +1,22 @@
-// host_impl.h - the state of one host, shared by the files that serve the
-// table: loaded modules, registrations, dialogs, user areas, bitmaps,
-// resources and memory blocks.  Handles handed to a plug-in are the addresses
-// of these objects; every entry looks a handle up before it trusts it, so a
-// stale or foreign handle is answered with failure, never dereferenced.
+// host_impl.h - one host: its journal, fault plan, accounting, document and
+// console, and the state of each of its parts (plugins/state.h, ui/state.h,
+// abi/state.h), with the operations that cross parts.  Handles handed to a
+// plug-in are the addresses of the parts' objects; every entry looks a
+// handle up before it trusts it, so a stale or foreign handle is answered
+// with failure, never dereferenced.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "abi/state.h"
 #include "host/host.h"
+#include "plugins/state.h"
+#include "ui/state.h"
 
 namespace host {
-
-// A host dialog object.  The window exists only while the dialog is open.
-class Dialog {
- public:
-  TaviskDialogCallbacks callbacks{};
-  void* user = nullptr;
-  std::int32_t plugin_id = 0;
-  std::int32_t sub_id = 0;
-  std::unique_ptr<Window> window;
-  bool ready = false;     // the window's layout and values are complete
-  bool in_menu = false;   // a sub-menu has begun and not ended
-  bool closing = false;   // a close is under way (guards re-entrant closes)
-  bool released = false;  // the SDK released it
-  std::string module;     // the plug-in that made it while starting, else empty
-
-  std::int32_t dispatch(std::int32_t kind, std::int32_t id, std::int32_t value);
-};
-
-// A user area: the plug-in's drawing surface on a user-area gadget.
-class UserArea {
- public:
-  TaviskUserAreaCallbacks callbacks{};
-  void* user = nullptr;
-  Dialog* dialog = nullptr;  // attached to this dialog's open window, or null
-  std::int32_t gadget = 0;
-  Host::Pixels pixels;
-  bool painting = false;
-  std::string module;  // as for Dialog
-
-  std::int32_t dispatch(std::int32_t kind, TaviskUserAreaMessage& msg);
-};
-
-class Bitmap {
- public:
-  Host::Pixels image;
-};
-
-class Resource {
- public:
-  std::string folder;  // native path of the folder
-};
-
-// How a window is closed.
-enum class CloseMode {
-  Ask,     // asks VETO_CLOSE; a veto keeps the window open
-  Forced,  // asks VETO_CLOSE, but closes anyway (a modal that must end)
-  Silent,  // no callbacks: the dialog object is going away
-};
-
-// One plug-in module as loaded.
-struct Binding {
-  std::string path;           // what c4d_main action 1 received
-  void* library = nullptr;    // platform handle; null for a linked-in plug-in
-  TaviskMainFunction main = nullptr;
-  TaviskModuleRecord* record = nullptr;
-};
 
 struct Host::Impl {
   explicit Impl(Host& self, Options opts);
@@ -87,21 +31,10 @@ struct Host::Impl {
   bool document_missing = false;
   std::vector<std::string> console;
 
-  std::vector<Module> modules;
-  std::vector<std::unique_ptr<Binding>> bindings;  // parallel to modules
-  std::string loading;  // path of the module inside c4d_main 1/2, else empty
-
-  std::vector<Command> commands;
-  std::vector<Command> refused;  // refused registrations whose object the host took
-
-  std::map<const void*, std::shared_ptr<Dialog>> dialogs;
-  std::map<std::int32_t, Dialog*> dialog_by_plugin;
-  std::vector<Dialog*> modal_stack;
-  std::deque<std::function<void(Host&, Dialog&)>> modal_scripts;
-  std::map<const void*, std::shared_ptr<UserArea>> areas;
-  std::map<const void*, std::unique_ptr<Bitmap>> bitmaps;
-  std::map<const void*, std::unique_ptr<Resource>> resources;
-  std::unordered_set<void*> blocks;
+  // Each part's own state.
+  PluginState plugins;  // plugins/
+  UiState ui;           // ui/
+  TableState abi;       // abi/
 
   void print(std::string line);
 

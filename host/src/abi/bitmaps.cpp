@@ -32,13 +32,13 @@ TaviskBitmap* allocate() {
   auto bmp = std::make_unique<Bitmap>();
   const void* handle = bmp.get();
   h->accounting.acquire("bitmap", handle);
-  h->bitmaps.emplace(handle, std::move(bmp));
+  h->abi.bitmaps.emplace(handle, std::move(bmp));
   return reinterpret_cast<TaviskBitmap*>(const_cast<void*>(handle));
 }
 
 void release(TaviskBitmap* bmp) {
   Host::Impl* h = live();
-  if (h == nullptr || h->bitmaps.erase(bmp) == 0) return;
+  if (h == nullptr || h->abi.bitmaps.erase(bmp) == 0) return;
   h->accounting.release("bitmap", bmp);
 }
 

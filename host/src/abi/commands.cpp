@@ -19,7 +19,7 @@ std::string refusal(const Host::Impl& h, int32_t plugin_type, int32_t sdk_versio
   if (plugin_type != TAVISK_PLUGIN_COMMAND) return "not a command plug-in";
   if (sdk_version < kMinimumSdkVersion) return "SDK version too old";
   if (record->object == nullptr) return "no command object";
-  for (const Command& c : h.commands)
+  for (const Command& c : h.plugins.commands)
     if (c.id == id) return "identifier taken";
   return {};
 }
@@ -41,7 +41,7 @@ Command make_command(const Host::Impl& h, int32_t id, std::string name,
   c.record.help = nullptr;  // the plug-in's text, gone after the call
   c.record.help_length = 0;
   c.record.icon = nullptr;
-  c.module_path = h.loading;
+  c.module_path = h.plugins.loading;
   return c;
 }
 
@@ -59,11 +59,11 @@ int32_t register_command(int32_t plugin_type, int32_t sdk_api_version, int32_t i
     // The plug-in hands the object over with the call, accepted or not: the
     // host destroys it at shutdown so that it does not leak.
     if (record != nullptr && record->object != nullptr && record->entries.destroy != nullptr)
-      h->refused.push_back(make_command(*h, id, std::move(text), *record));
+      h->plugins.refused.push_back(make_command(*h, id, std::move(text), *record));
     return 0;
   }
   h->journal.add("register", "command " + std::to_string(id) + " " + text);
-  h->commands.push_back(make_command(*h, id, std::move(text), *record));
+  h->plugins.commands.push_back(make_command(*h, id, std::move(text), *record));
   return 1;
 }
 

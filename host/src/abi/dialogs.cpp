@@ -15,9 +15,9 @@ TaviskDialog* create(const TaviskDialogCallbacks* callbacks, void* user) {
   auto dlg = std::make_shared<Dialog>();
   dlg->callbacks = *callbacks;
   dlg->user = user;
-  dlg->module = h->loading;
+  dlg->module = h->plugins.loading;
   h->accounting.acquire("dialog", dlg.get());
-  h->dialogs.emplace(dlg.get(), dlg);
+  h->ui.dialogs.emplace(dlg.get(), dlg);
   return reinterpret_cast<TaviskDialog*>(dlg.get());
 }
 
@@ -106,7 +106,7 @@ TaviskUserArea* attach_user_area(TaviskDialog* handle, int32_t gadget,
   auto area = std::make_shared<UserArea>();
   area->callbacks = *callbacks;
   area->user = user;
-  area->module = h->loading;
+  area->module = h->plugins.loading;
   area->dialog = dlg.get();
   area->gadget = gadget;
   area->pixels.width = g->width;
@@ -114,7 +114,7 @@ TaviskUserArea* attach_user_area(TaviskDialog* handle, int32_t gadget,
   area->pixels.rgb.assign(std::size_t(g->width) * std::size_t(g->height) * 3, 0);
   g->area = area.get();
   h->accounting.acquire("userarea", area.get(), std::to_string(gadget));
-  h->areas.emplace(area.get(), area);
+  h->ui.areas.emplace(area.get(), area);
   // Attached after the window was laid out: it starts at once.
   if (dlg->ready) h->init_area(*area);
   return reinterpret_cast<TaviskUserArea*>(area.get());

@@ -15,7 +15,7 @@ void* allocate(size_t size, const char* file, int32_t line) {
   // calloc(0) may answer null; every request gets its own block.
   void* block = std::calloc(size == 0 ? 1 : size, 1);
   if (block == nullptr) return nullptr;
-  h->blocks.insert(block);
+  h->abi.blocks.insert(block);
   h->accounting.acquire_at("memory", block, file, line);
   return block;
 }
@@ -25,7 +25,7 @@ void* allocate(size_t size, const char* file, int32_t line) {
 void release(void* block) {
   Host::Impl* h = live();
   if (h == nullptr || block == nullptr) return;
-  if (h->blocks.erase(block) == 0) return;
+  if (h->abi.blocks.erase(block) == 0) return;
   h->accounting.release("memory", block);
   std::free(block);
 }

@@ -20,13 +20,13 @@ TaviskResource* create(const char* path, size_t length, int32_t flag) {
   res->folder = folder;
   const void* handle = res.get();
   h->accounting.acquire("resource", handle, folder);
-  h->resources.emplace(handle, std::move(res));
+  h->abi.resources.emplace(handle, std::move(res));
   return static_cast<TaviskResource*>(const_cast<void*>(handle));
 }
 
 void release(TaviskResource* res) {
   Host::Impl* h = live();
-  if (h == nullptr || h->resources.erase(res) == 0) return;
+  if (h == nullptr || h->abi.resources.erase(res) == 0) return;
   h->accounting.release("resource", res);
 }
 

@@ -37,7 +37,7 @@ void release(TaviskUserArea* handle) {
   area->dialog = nullptr;
   h->journal.add("userarea", "release");
   h->accounting.release("userarea", area.get());
-  h->areas.erase(area.get());
+  h->ui.areas.erase(area.get());
 }
 
 int32_t width(TaviskUserArea* handle) {

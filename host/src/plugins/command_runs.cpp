@@ -34,7 +34,7 @@ std::int32_t Host::command_state(std::int32_t id) {
 
 std::intptr_t Host::send_plugin_message(std::int32_t id, void* data) {
   std::vector<TaviskMainFunction> mains;
-  for (const auto& b : impl_->bindings) mains.push_back(b->main);
+  for (const auto& b : impl_->plugins.bindings) mains.push_back(b->main);
   std::intptr_t first = 0;
   for (std::size_t i = 0; i < mains.size(); ++i) {
     void* const message = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));

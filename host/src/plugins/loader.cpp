@@ -88,7 +88,7 @@ LoadResult Host::Impl::start_module(std::unique_ptr<Binding> binding,
     unload(*binding);
     return refuse(*this, path, why);
   }
-  for (const auto& b : bindings)
+  for (const auto& b : plugins.bindings)
     if (b->record == record || b->path == path) {
       unload(*binding);
       return refuse(*this, path, "already loaded");
@@ -100,18 +100,18 @@ LoadResult Host::Impl::start_module(std::unique_ptr<Binding> binding,
   }
   Module info = module_of(path, *record->module);
   const TaviskMainFunction main = binding->main;
-  loading = path;
+  plugins.loading = path;
   const std::intptr_t init =
       main(TAVISK_MAIN_INITIALISE, const_cast<TaviskHostTable*>(host_table()), nullptr,
            const_cast<char*>(binding->path.c_str()));
   if (init != TAVISK_MAIN_OK) {
-    loading.clear();
+    plugins.loading.clear();
     drop_callbacks(path, false);
     unload(*binding);
     return refuse(*this, path, "initialisation answered " + std::to_string(init));
   }
   const std::intptr_t start = main(TAVISK_MAIN_START, nullptr, nullptr, nullptr);
-  loading.clear();
+  plugins.loading.clear();
   if (start != TAVISK_MAIN_OK) {
     // Whatever it registered before failing still runs its code: end it all
     // while the library is there.
@@ -121,14 +121,14 @@ LoadResult Host::Impl::start_module(std::unique_ptr<Binding> binding,
     unload(*binding);
     return refuse(*this, path, "start answered " + std::to_string(start));
   }
-  modules.push_back(std::move(info));
-  bindings.push_back(std::move(binding));
+  plugins.modules.push_back(std::move(info));
+  plugins.bindings.push_back(std::move(binding));
   return {true, path, {}};
 }
 
 void Host::Impl::destroy_registrations(const std::string& module_path, bool all) {
   std::vector<Command> doomed;
-  for (std::vector<Command>* list : {&commands, &refused}) {
+  for (std::vector<Command>* list : {&plugins.commands, &plugins.refused}) {
     const auto keep = std::stable_partition(list->begin(), list->end(), [&](const Command& c) {
       return !all && c.module_path != module_path;
     });
@@ -142,12 +142,12 @@ void Host::Impl::destroy_registrations(const std::string& module_path, bool all)
 }
 
 void Host::Impl::drop_callbacks(const std::string& module_path, bool all) {
-  for (auto& [handle, dlg] : dialogs) {
+  for (auto& [handle, dlg] : ui.dialogs) {
     if (!all && dlg->module != module_path) continue;
     if (dlg->window) close_window(dlg, CloseMode::Silent);
     dlg->callbacks.dispatch = nullptr;
   }
-  for (auto& [handle, area] : areas)
+  for (auto& [handle, area] : ui.areas)
     if (all || area->module == module_path) area->callbacks.dispatch = nullptr;
 }
 
@@ -216,21 +216,21 @@ std::vector<LoadResult> Host::load_plugins(const std::string& dir) {
 // unload the code it returns to; it waits for the host's own end.
 void Host::shutdown() {
   Impl& h = *impl_;
-  if (!h.modal_stack.empty()) return;
+  if (!h.ui.modal_stack.empty()) return;
   h.destroy_registrations({}, true);
-  for (auto it = h.bindings.rbegin(); it != h.bindings.rend(); ++it)
+  for (auto it = h.plugins.bindings.rbegin(); it != h.plugins.bindings.rend(); ++it)
     (*it)->main(TAVISK_MAIN_END, nullptr, nullptr, nullptr);
   h.drop_callbacks({}, true);
-  for (auto it = h.bindings.rbegin(); it != h.bindings.rend(); ++it) unload(**it);
-  h.bindings.clear();
-  h.modules.clear();
+  for (auto it = h.plugins.bindings.rbegin(); it != h.plugins.bindings.rend(); ++it) unload(**it);
+  h.plugins.bindings.clear();
+  h.plugins.modules.clear();
 }
 
-const std::vector<Module>& Host::modules() const { return impl_->modules; }
-const std::vector<Command>& Host::commands() const { return impl_->commands; }
+const std::vector<Module>& Host::modules() const { return impl_->plugins.modules; }
+const std::vector<Command>& Host::commands() const { return impl_->plugins.commands; }
 
 const Command* Host::command(std::int32_t id) const {
-  for (const Command& c : impl_->commands)
+  for (const Command& c : impl_->plugins.commands)
     if (c.id == id) return &c;
   return nullptr;
 }

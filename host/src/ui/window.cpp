@@ -70,10 +70,10 @@ bool Host::Impl::open_window(const std::shared_ptr<Dialog>& dlg, std::int32_t ty
                              std::int32_t plugin_id, std::int32_t sub_id) {
   journal.add("dialog", "open " + std::to_string(type) + " " + std::to_string(plugin_id));
   std::function<void(Host&, Dialog&)> script;
-  if (type == TAVISK_DLG_MODAL && !modal_scripts.empty()) {
+  if (type == TAVISK_DLG_MODAL && !ui.modal_scripts.empty()) {
     // The script belongs to this modal open, whether or not it succeeds.
-    script = std::move(modal_scripts.front());
-    modal_scripts.pop_front();
+    script = std::move(ui.modal_scripts.front());
+    ui.modal_scripts.pop_front();
   }
   if (faults.should_fail(Fault::DialogOpen)) return false;
   if (type != TAVISK_DLG_MODAL && type != TAVISK_DLG_ASYNC) return false;
@@ -84,19 +84,19 @@ bool Host::Impl::open_window(const std::shared_ptr<Dialog>& dlg, std::int32_t ty
   }
   dlg->plugin_id = plugin_id;
   dlg->sub_id = sub_id;
-  dialog_by_plugin[plugin_id] = dlg.get();
+  ui.dialog_by_plugin[plugin_id] = dlg.get();
   dlg->window = std::make_unique<Window>();
   dlg->window->type = type;
   dlg->window->plugin_id = plugin_id;
   dlg->ready = false;
   if (type == TAVISK_DLG_ASYNC) return lay_out(*this, dlg);
 
-  modal_stack.push_back(dlg.get());
+  ui.modal_stack.push_back(dlg.get());
   const bool opened = lay_out(*this, dlg);
   if (opened && script) run_script(*this, script, *dlg);
   // The user closes what the script left open; a modal run must end.
   if (opened && !dlg->released && dlg->window) close_window(dlg, CloseMode::Forced);
-  modal_stack.pop_back();
+  ui.modal_stack.pop_back();
   return opened;
 }
 
@@ -132,26 +132,26 @@ void Host::Impl::release_dialog(const std::shared_ptr<Dialog>& dlg) {
   if (dlg->window) close_window(dlg, CloseMode::Silent);
   journal.add("dialog", "release");
   dlg->released = true;
-  for (auto it = dialog_by_plugin.begin(); it != dialog_by_plugin.end();)
-    it = it->second == dlg.get() ? dialog_by_plugin.erase(it) : std::next(it);
+  for (auto it = ui.dialog_by_plugin.begin(); it != ui.dialog_by_plugin.end();)
+    it = it->second == dlg.get() ? ui.dialog_by_plugin.erase(it) : std::next(it);
   accounting.release("dialog", dlg.get());
-  dialogs.erase(dlg.get());
+  ui.dialogs.erase(dlg.get());
 }
 
 bool Host::Impl::reachable(const Dialog& dlg) const {
   if (dlg.released || !dlg.window || !dlg.ready) return false;
-  return modal_stack.empty() || modal_stack.back() == &dlg;
+  return ui.modal_stack.empty() || ui.modal_stack.back() == &dlg;
 }
 
 // ---- the Host's view of dialogs ---------------------------------------------
 
 Dialog* Host::dialog(std::int32_t plugin_id) const {
-  const auto it = impl_->dialog_by_plugin.find(plugin_id);
-  return it == impl_->dialog_by_plugin.end() ? nullptr : it->second;
+  const auto it = impl_->ui.dialog_by_plugin.find(plugin_id);
+  return it == impl_->ui.dialog_by_plugin.end() ? nullptr : it->second;
 }
 
 Dialog* Host::modal() const {
-  return impl_->modal_stack.empty() ? nullptr : impl_->modal_stack.back();
+  return impl_->ui.modal_stack.empty() ? nullptr : impl_->ui.modal_stack.back();
 }
 
 Window* Host::window(Dialog* dlg) const {
@@ -168,7 +168,7 @@ bool Host::request_close(Dialog* dlg) {
 }
 
 void Host::on_next_modal(std::function<void(Host&, Dialog&)> script) {
-  impl_->modal_scripts.push_back(std::move(script));
+  impl_->ui.modal_scripts.push_back(std::move(script));
 }
 
 }  // namespace host

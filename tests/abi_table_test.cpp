@@ -105,4 +105,38 @@ TEST(HostLifeTest, TheTableServesTheLiveHostOnly) {
   t->console->print("nobody", 6);
 }
 
+// Every sub-table is handed over, and its size word says it is whole: a
+// plug-in's SDK takes a sub-table that looks shorter as missing.
+TEST_F(TableTest, EverySubTableCarriesItsOwnSize) {
+  struct Sub {
+    const char* name;
+    const void* table;
+    std::uint32_t size;  // the table's size word (0 when absent)
+    std::size_t whole;
+  };
+  auto sub = [](const char* name, const auto* t) {
+    return Sub{name, t, t == nullptr ? 0u : t->size, sizeof *t};
+  };
+  const TaviskHostTable& t = table();
+  const Sub subs[] = {
+      sub("memory", t.memory),
+      sub("console", t.console),
+      sub("documents", t.documents),
+      sub("objects", t.objects),
+      sub("containers", t.containers),
+      sub("object_arrays", t.object_arrays),
+      sub("link_translators", t.link_translators),
+      sub("commands", t.commands),
+      sub("resources", t.resources),
+      sub("dialogs", t.dialogs),
+      sub("user_areas", t.user_areas),
+      sub("bitmaps", t.bitmaps),
+  };
+  for (const Sub& s : subs) {
+    SCOPED_TRACE(s.name);
+    ASSERT_NE(s.table, nullptr);
+    EXPECT_EQ(s.size, s.whole);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <source_location>
+#include <string_view>
 #include <unordered_map>
 
 #include "host/host.h"
@@ -68,26 +70,62 @@ TaviskContainer* to_handle(Container* bc) { return reinterpret_cast<TaviskContai
 TaviskObjectArray* to_handle(ObjectArray* a) { return reinterpret_cast<TaviskObjectArray*>(a); }
 TaviskLinkTranslator* to_handle(Translator* t) { return reinterpret_cast<TaviskLinkTranslator*>(t); }
 
-Document* doc_of(Host& h, const TaviskDocument* handle) {
+using Where = std::source_location;
+
+// The table an entry of this file belongs to, by its function's prefix.
+struct EntryPrefix {
+  std::string_view prefix;
+  std::string_view table;
+};
+constexpr EntryPrefix kEntryPrefixes[] = {{"doc_", "documents"},      {"obj_", "objects"},
+                                          {"bc_", "containers"},      {"array_", "object_arrays"},
+                                          {"trans_", "link_translators"}};
+
+// A handle that is not live as the kind the entry takes: misuse (core.h).
+void misuse(Host& h, std::string_view kind, const void* handle, const Where& where) {
+  std::string_view name = function_name(where);
+  std::string entry = "commands." + std::string(name);
+  for (const EntryPrefix& e : kEntryPrefixes)
+    if (name.substr(0, e.prefix.size()) == e.prefix)
+      entry = std::string(e.table) + "." + std::string(name.substr(e.prefix.size()));
+  report_misuse(h.journal(), h.accounting(), entry, kind, handle);
+}
+
+// Each lookup answers null for a null handle, and for any other handle that
+// is not live as its kind, which it reports as misuse of the calling entry.
+Document* doc_of(Host& h, const TaviskDocument* handle, const Where& where = Where::current()) {
   Document& doc = h.document();
-  return handle == to_handle(&doc) ? &doc : nullptr;
+  if (handle == to_handle(&doc)) return &doc;
+  if (handle != nullptr) misuse(h, "document", handle, where);
+  return nullptr;
 }
 
-Object* object_of(Host& h, const TaviskObject* handle) {
+Object* object_of(Host& h, const TaviskObject* handle, const Where& where = Where::current()) {
   auto* op = reinterpret_cast<Object*>(const_cast<TaviskObject*>(handle));
-  return h.document().owns(op) ? op : nullptr;
+  if (h.document().owns(op)) return op;
+  if (handle != nullptr) misuse(h, "object", handle, where);
+  return nullptr;
 }
 
-Container* container_of(Host& h, const TaviskContainer* handle) {
-  return lookup(handles(h).containers, handle);
+template <class T>
+T* checked(Host& h, const std::unordered_map<const void*, std::unique_ptr<T>>& map,
+           const void* handle, std::string_view kind, const Where& where) {
+  T* found = lookup(map, handle);
+  if (found == nullptr && handle != nullptr) misuse(h, kind, handle, where);
+  return found;
 }
 
-ObjectArray* array_of(Host& h, const TaviskObjectArray* handle) {
-  return lookup(handles(h).arrays, handle);
+Container* container_of(Host& h, const TaviskContainer* handle, const Where& where = Where::current()) {
+  return checked(h, handles(h).containers, handle, "container", where);
 }
 
-Translator* translator_of(Host& h, const TaviskLinkTranslator* handle) {
-  return lookup(handles(h).translators, handle);
+ObjectArray* array_of(Host& h, const TaviskObjectArray* handle, const Where& where = Where::current()) {
+  return checked(h, handles(h).arrays, handle, "objectarray", where);
+}
+
+Translator* translator_of(Host& h, const TaviskLinkTranslator* handle,
+                          const Where& where = Where::current()) {
+  return checked(h, handles(h).translators, handle, "translator", where);
 }
 
 // The live host with a valid object, for the many entries that need both.
@@ -97,10 +135,10 @@ struct Target {
   explicit operator bool() const { return op != nullptr; }
 };
 
-Target target(TaviskObject* handle) {
+Target target(TaviskObject* handle, const Where& where = Where::current()) {
   Host* h = Host::current();
   if (h == nullptr) return {};
-  return {h, object_of(*h, handle)};
+  return {h, object_of(*h, handle, where)};
 }
 
 const std::string& name_of(const Object* op) { return op->state.name; }
@@ -201,7 +239,11 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   // add_undo refuses an object the document does not own, so the handle
   // needs no test of its own here.
   auto* op = reinterpret_cast<Object*>(o);
-  if (doc == nullptr || !doc->add_undo(type, op)) return 0;
+  if (doc == nullptr) return 0;
+  if (!doc->add_undo(type, op)) {
+    if (op != nullptr && !doc->owns(op)) misuse(*h, "object", op, Where::current());
+    return 0;
+  }
   Journal& journal = h->journal();
   if (journal.enabled())
     note_undo(*h, type, op);
@@ -245,9 +287,15 @@ int32_t obj_set_name(TaviskObject* o, const char* text, size_t length) {
   return 1;
 }
 
+// An object read, for the read log (core.h).
+void note_read(Host& h, std::string_view what, const Object* op) {
+  if (h.journal().reads()) h.journal().add("read", std::string(what) + " " + name_of(op));
+}
+
 int32_t obj_get_matrix(TaviskObject* o, TaviskMatrix* out) {
   const Target t = target(o);
   if (!t || out == nullptr) return 0;
+  note_read(*t.host, "matrix", t.op);
   *out = t.op->state.ml;
   return 1;
 }
@@ -263,6 +311,7 @@ int32_t obj_set_matrix(TaviskObject* o, const TaviskMatrix* m) {
 int32_t obj_get_position(TaviskObject* o, TaviskVector* out) {
   const Target t = target(o);
   if (!t || out == nullptr) return 0;
+  note_read(*t.host, "position", t.op);
   *out = t.op->state.ml.off;
   return 1;
 }
@@ -295,6 +344,7 @@ TaviskObject* obj_get_pred(TaviskObject* o) {
 TaviskContainer* obj_get_data(TaviskObject* o) {
   const Target t = target(o);
   if (!t || t.host->faults().should_fail(Fault::ContainerCreate)) return nullptr;
+  note_read(*t.host, "data", t.op);
   return to_handle(new_container(*t.host, t.op->state.params));
 }
 
@@ -410,22 +460,42 @@ const TaviskObjectTable kObjects = {
 
 // ---- containers ------------------------------------------------------------------
 // The container behind a handle, or null (no host, or not a live container).
-Container* live_container(const TaviskContainer* b) {
+Container* live_container(const TaviskContainer* b, const Where& where = Where::current()) {
   Host* h = Host::current();
-  return h != nullptr ? container_of(*h, b) : nullptr;
+  return h != nullptr ? container_of(*h, b, where) : nullptr;
+}
+
+// The kind words of the read log, by value type.
+template <class T>
+constexpr const char* kKindWord = "";
+template <> constexpr const char* kKindWord<int32_t> = "int";
+template <> constexpr const char* kKindWord<double> = "float";
+template <> constexpr const char* kKindWord<bool> = "bool";
+template <> constexpr const char* kKindWord<TaviskVector> = "vector";
+template <> constexpr const char* kKindWord<std::string> = "string";
+template <> constexpr const char* kKindWord<SplineData> = "spline";
+
+// A read or write of a container value, for the read log (core.h).
+void note_access(std::string_view kind, int32_t id, const char* word) {
+  Host* h = Host::current();
+  if (h != nullptr && h->journal().reads()) h->journal().add(kind, std::to_string(id) + " " + word);
 }
 
 template <class T>
-const T* value_in(const TaviskContainer* b, int32_t id) {
-  const Container* bc = live_container(b);
+const T* value_in(const TaviskContainer* b, int32_t id, const Where& where = Where::current()) {
+  const Container* bc = live_container(b, where);
   if (bc == nullptr) return nullptr;
+  note_access("read", id, kKindWord<T>);
   const auto it = bc->values.find(id);
   return it == bc->values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 template <class T>
-void set_value(TaviskContainer* b, int32_t id, T v) {
-  if (Container* bc = live_container(b)) bc->values.insert_or_assign(id, Value(std::move(v)));
+void set_value(TaviskContainer* b, int32_t id, T v, const Where& where = Where::current()) {
+  Container* bc = live_container(b, where);
+  if (bc == nullptr) return;
+  note_access("write", id, kKindWord<T>);
+  bc->values.insert_or_assign(id, Value(std::move(v)));
 }
 
 TaviskContainer* bc_create() {
@@ -494,6 +564,7 @@ TaviskCustomData* bc_get_custom_writable(TaviskContainer* b, int32_t id, int32_t
   if (data_type != TAVISK_SPLINE_DATA_TYPE) return nullptr;
   Container* bc = live_container(b);
   if (bc == nullptr) return nullptr;
+  note_access("read", id, kKindWord<SplineData>);
   const auto it = bc->values.find(id);
   if (it == bc->values.end()) return nullptr;
   return reinterpret_cast<TaviskCustomData*>(std::get_if<SplineData>(&it->second));
@@ -593,7 +664,11 @@ void mirror_spline(TaviskCustomData* data) {
   Host* h = Host::current();
   if (h == nullptr) return;
   SplineData* spline = spline_of(*h, data);
-  if (spline == nullptr) return;
+  if (spline == nullptr) {
+    if (data != nullptr) report_misuse(h->journal(), h->accounting(), "spline_library.mirror",
+                                       "spline data", data);
+    return;
+  }
   for (SplineKnot& knot : spline->knots) knot.value = -knot.value;
   note(*h, "spline", [&] { return "mirror " + std::to_string(spline->knots.size()); });
 }

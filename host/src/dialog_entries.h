@@ -4,14 +4,20 @@
 #pragma once
 
 #include <memory>
+#include <source_location>
 
 #include "host_impl.h"
 
 namespace host {
 
 // The dialog behind a handle when its window is open and laid out as far
-// as the entry needs; null otherwise.
-std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle);
+// as the entry needs; null otherwise.  A handle that is no live dialog is
+// misuse, reported for the calling entry; a closed window is not.
+std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle,
+                                    const std::source_location& where = std::source_location::current());
+// The dialog behind a live handle, open or not; null and misuse otherwise.
+std::shared_ptr<Dialog> dialog_of(Host::Impl& h, TaviskDialog* handle,
+                                  const std::source_location& where = std::source_location::current());
 
 namespace dialog_entries {
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -104,6 +105,12 @@ struct Host::Impl {
   std::unordered_set<void*> blocks;
 
   void print(std::string line);
+  // Records a plug-in's call with a handle that the entry cannot take
+  // (Accounting in core.h); the entry is named from its table and function.
+  void misuse(std::string_view table, std::string_view kind, const void* handle,
+              const std::source_location& where = std::source_location::current()) {
+    report_misuse(journal, accounting, entry_name(table, where), kind, handle);
+  }
 
   // Lookups of handles; null when the handle is not live.
   std::shared_ptr<Dialog> find_dialog(const void* handle) const;

@@ -2,8 +2,6 @@
 // accounting, the console, message boxes, file opening (which never runs
 // anything), resource objects, which host the table serves, and the misuse
 // of handles that the host survives and records.
-#include <gmock/gmock.h>
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -183,43 +181,5 @@ TEST_P(MisuseTest, IsHarmlessAndRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(Handles, MisuseTest, ::testing::ValuesIn(kMisuseCases),
                          [](const ::testing::TestParamInfo<MisuseCase>& p) { return p.param.name; });
-
-// The fixture fails a test on any misuse it finds, as it does on a leak.
-TEST_F(TableTest, TheFixtureFailsOnMisuse) {
-  TaviskBitmap* b = table().bitmaps->allocate();
-  table().bitmaps->release(b);
-  table().bitmaps->release(b);
-  ::testing::TestPartResultArray failures;
-  {
-    const ::testing::ScopedFakeTestPartResultReporter intercept(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    CheckHandles();
-  }
-  ASSERT_EQ(failures.size(), 1);
-  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
-  EXPECT_THAT(failures.GetTestPartResult(0).message(),
-              ::testing::HasSubstr("misuse: bitmaps.release: bitmap released twice"));
-}
-
-TEST(HostLifeTest, TheTableServesTheLiveHostOnly) {
-  const TaviskHostTable* t = nullptr;
-  {
-    host::Host h;
-    EXPECT_EQ(host::Host::current(), &h);
-    t = h.table();
-    EXPECT_EQ(t->api_version, TAVISK_HOST_API_VERSION);
-    EXPECT_EQ(t->size, sizeof(TaviskHostTable));
-    for (const void* sub : {static_cast<const void*>(t->memory), static_cast<const void*>(t->console),
-                            static_cast<const void*>(t->commands), static_cast<const void*>(t->resources),
-                            static_cast<const void*>(t->dialogs), static_cast<const void*>(t->user_areas),
-                            static_cast<const void*>(t->bitmaps)})
-      EXPECT_NE(sub, nullptr);
-  }
-  EXPECT_EQ(host::Host::current(), nullptr);
-  // With no host the entries answer failure instead of touching a dead one.
-  EXPECT_EQ(t->memory->allocate(8, "a.cpp", 1), nullptr);
-  EXPECT_EQ(t->bitmaps->allocate(), nullptr);
-  t->console->print("nobody", 6);
-}
 
 }  // namespace

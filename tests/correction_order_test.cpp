@@ -14,22 +14,7 @@ namespace {
 
 using Sequence = std::vector<std::string>;
 
-enum class Op { Primitive, SplinePrimitive, Extrude, Lathe, Array, Light, Deformer, Force, Sweep };
-
-void Call(const tavisk::FlipItDialog& f, Op op, sdk::BaseObject* o, std::int32_t type,
-          std::int32_t axis, sdk::BaseDocument* d) {
-  switch (op) {
-    case Op::Primitive: return f.MirrorPrimitive(o, axis, d);
-    case Op::SplinePrimitive: return f.MirrorSplinePrimitive(o, axis, d);
-    case Op::Extrude: return f.MirrorExtrude(o, axis, d);
-    case Op::Lathe: return f.MirrorLathe(o, axis, d);
-    case Op::Array: return f.MirrorArray(o, d);
-    case Op::Light: return f.MirrorLightOrCamera(o, axis, d);
-    case Op::Deformer: return f.MirrorDeformer(o, axis, d, type);
-    case Op::Force: return f.MirrorParticleOrForce(o, axis, d, type);
-    case Op::Sweep: return f.MirrorSweep(o, axis, d);
-  }
-}
+using Op = Correction;
 
 struct OrderCase {
   const char* name;
@@ -79,7 +64,7 @@ const OrderCase kOrderCases[] = {
     {"ArraySendsItsMessageAfterTheWriteBack", Op::Array, 5150, 5002, R"({"1002": {"float": 2.5}})",
      {"read: data O", "read: 1002 float", "write: 1002 float", "undo: CHANGE O", "set: data O",
       "message: 7 O"}},
-    {"LightReadsTheMatrixOnce", Op::Light, 5102, 5002, "{}",
+    {"LightReadsTheMatrixOnce", Op::LightOrCamera, 5102, 5002, "{}",
      {"read: matrix O", "undo: CHANGE O", "set: matrix O"}},
     {"DeformerStrengthBetweenMatrixReadAndSet", Op::Deformer, 5128, 5000,
      R"({"1003": {"float": 0.5}})",
@@ -87,11 +72,11 @@ const OrderCase kOrderCases[] = {
       "undo: CHANGE O", "set: data O", "undo: CHANGE O", "set: matrix O"}},
     {"DeformerModeIsOnlyRead", Op::Deformer, 5146, 5001, R"({"1005": {"int": 4}})",
      {"read: matrix O", "read: data O", "read: 1005 int", "undo: CHANGE O", "set: matrix O"}},
-    {"ForceDirectionBetweenMatrixReadAndSet", Op::Force, 5111, 5001,
+    {"ForceDirectionBetweenMatrixReadAndSet", Op::ParticleOrForce, 5111, 5001,
      R"({"5004": {"vector": [1, 2, 3]}})",
      {"read: matrix O", "read: data O", "read: 5004 vector", "write: 5004 vector",
       "undo: CHANGE O", "set: data O", "undo: CHANGE O", "set: matrix O"}},
-    {"EmitterCopiesNoContainer", Op::Force, 5109, 5002, "{}",
+    {"EmitterCopiesNoContainer", Op::ParticleOrForce, 5109, 5002, "{}",
      {"read: matrix O", "undo: CHANGE O", "set: matrix O"}},
 };
 
@@ -101,7 +86,7 @@ TEST_P(OrderTest, ReadsAndWritesInTheirOrder) {
   const OrderCase& c = GetParam();
   Place(std::to_string(c.type), MatrixOf(kStart), c.params);
   host().journal().set_reads(true);
-  Run([&](auto& f, auto* o, auto* d) { Call(f, c.op, o, c.type, c.axis, d); });
+  Run([&](auto& f, auto* o, auto* d) { CallCorrection(f, c.op, o, c.type, c.axis, d); });
   Sequence calls = Entries(host(), {"read", "write", "undo", "set", "message", "spline"});
   std::erase(calls, std::string("undo: start"));
   std::erase(calls, std::string("undo: end"));

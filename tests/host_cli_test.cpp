@@ -116,11 +116,12 @@ TEST_F(CliTest, PluginMisuseIsAWarningLine) {
   const std::string library = TEST_PLUGIN_DOUBLE_RELEASE;
   std::filesystem::copy_file(library, folder_.path() / "plugins" / "faulty" /
                                           std::filesystem::path(library).filename());
-  const Outcome r =
+  Outcome r =
       run(shell_word(scene_) + " --plugins " + shell_word((folder_.path() / "plugins").string()) +
           " --list");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("command 777"), std::string::npos) << r.out;
+  std::erase(r.err, '\r');  // Windows ends a line of text with \r\n
   EXPECT_EQ(r.err, "tavisk-host: warning: plug-in misuse: memory.release: memory released twice\n");
 }
 

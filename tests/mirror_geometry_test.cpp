@@ -56,6 +56,10 @@ TEST_F(GeometryTest, PointObjectNegatesOneComponentWithoutUndoRecords) {
   EXPECT_TRUE(Same(Points("P"), {{1, -2, 3}, {-4, -5.5, 6}, {0, 0.25, 9}}));
   EXPECT_EQ(Changes(), 0u);
   EXPECT_EQ(Texts(host(), "message"), std::vector<std::string>{"1 P 3 3 1"});
+  // A point object without points still hears that its points changed.
+  LoadScene(doc(), R"({"objects": [{"name": "E", "type": "polygon"}]})");
+  Geometry("E", 5001);
+  EXPECT_EQ(Texts(host(), "message"), std::vector<std::string>{"1 E 0 0 1"});
 }
 
 TEST_F(GeometryTest, OtherObjectsAreLeftAlone) {
@@ -94,6 +98,7 @@ const LatticeCase kLatticeCases[] = {
     {"LineBeyondTheDataIsSkipped", 5001, 2, 2, 1, kRow,
      {{-1.25, -4.5, 3.75}, {0.5, 0.0, 1.0}, {1.5, -2.25, -0.75}}, 6},
     {"MissingCountsWalkNothing", 5000, 0, 0, 0, kRow, kRow, 0},
+    {"NoPointsStillSendsTheMessage", 5000, 3, 1, 1, {}, {}, 0},
     // Counts whose product wraps 64 bits: nothing inside but index 0's line.
     {"HugeCountsCostNothing", 5000, 2147483647, 2147483647, 2147483647, kRow, kRow, 0},
     {"HugeCountsAcrossZ", 5002, 2147483647, 2147483647, 2147483647, kRow, kRow, 0},
@@ -164,6 +169,11 @@ TEST_F(GeometryTest, TangentsAcrossZGetOneUndoRecordEach) {
   EXPECT_EQ(std::vector<std::string>(e.end() - 5, e.end()),
             (std::vector<std::string>{"undo: CHANGE S", "undo: CHANGE S", "undo: CHANGE S",
                                       "undo: CHANGE S", "undo: end"}));
+  // Each record came before its tangent's change: undo brings all back.
+  ASSERT_TRUE(doc().undo());
+  EXPECT_EQ(Obj("S")->state.tangents[0].a.z, 3.0);
+  EXPECT_EQ(Obj("S")->state.tangents[0].b.z, 6.0);
+  EXPECT_EQ(Obj("S")->state.tangents[3].b.z, 4.0);
 }
 
 struct SweepCase {

@@ -160,6 +160,7 @@ struct DispatchCase {
   std::int32_t mode;
   bool skipPrimitives;
   std::size_t changes;  // CHANGE records of the call
+  std::size_t pointMessages = 0;  // points-changed messages: the geometry step ran
 };
 
 const DispatchCase kDispatchCases[] = {
@@ -172,6 +173,12 @@ const DispatchCase kDispatchCases[] = {
     {"DeformerCorrected", "bend", 5050, false, 3},
     {"ArrayCorrected", "array", 5050, false, 2},
     {"NullHasNoCorrection", "null", 5050, false, 1},
+    // Geometry and normals steps run whatever the mode: matrix and normals
+    // records, and the points-changed message (also for no points).
+    {"PolygonMovedAndRotatedGetsGeometryAndNormals", "polygon", 5050, false, 2, 1},
+    {"PolygonMovedOnlyGetsGeometryAndNormals", "polygon", 5051, false, 2, 1},
+    {"PolygonRotatedOnlyGetsGeometryAndNormals", "polygon", 5052, false, 2, 1},
+    {"PolygonNeitherMovedNorRotatedGetsGeometryAndNormals", "polygon", 5053, false, 2, 1},
 };
 
 class DispatchTest : public ObjectTest, public ::testing::WithParamInterface<DispatchCase> {};
@@ -186,6 +193,10 @@ TEST_P(DispatchTest, CorrectsOnlyWhenTheTypeAndModeAskForIt) {
   Mirror();
   const std::vector<std::string> undo = Undo();
   EXPECT_EQ(std::count(undo.begin(), undo.end(), "CHANGE O"), std::ptrdiff_t(c.changes));
+  const std::vector<std::string> messages = Texts(host(), "message");
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.rfind("1 ", 0) == 0; }),
+            std::ptrdiff_t(c.pointMessages));
   if (c.changes == 1) {
     EXPECT_TRUE(host::identical(Obj("O")->state.params, before));
   }

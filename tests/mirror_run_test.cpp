@@ -239,6 +239,7 @@ TEST_F(RunTest, CloneStepsComeInTheirOrder) {
       "undo: start",
       "clone: Cube 0",
       "undo: NEWOBJ Cube",
+      "clone: translate 1",
       "undo: CHANGE Cube",
       "set: insert Cube 0",
       "undo: CHANGE Cube",
@@ -264,7 +265,7 @@ TEST_F(RunTest, CloneWithoutChildrenIsMirroredAlone) {
   host::Object* clone = doc().first();
   EXPECT_EQ(clone->state.name, "Cube_mirror");
   EXPECT_EQ(clone->down(), nullptr);
-  EXPECT_EQ(Texts(host(), "clone"), std::vector<std::string>{"Cube 4"});
+  EXPECT_EQ(Texts(host(), "clone"), (std::vector<std::string>{"Cube 4", "translate 1"}));
   EXPECT_EQ(Undo(), (std::vector<std::string>{"start", "NEWOBJ Cube", "CHANGE Cube",
                                               "CHANGE Cube", "CHANGE Cube_mirror", "end"}));
 }

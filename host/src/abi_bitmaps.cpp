@@ -28,7 +28,7 @@ int32_t code_of(ImageRead read) {
 
 // The bitmap behind a handle; a handle that is not a live bitmap is misuse.
 Bitmap* bitmap_of(Host::Impl& h, const TaviskBitmap* handle,
-                  const std::source_location& where = std::source_location::current()) {
+                  const char* where = __builtin_FUNCTION()) {
   Bitmap* bitmap = h.find_bitmap(handle);
   if (bitmap == nullptr && handle != nullptr) h.misuse("bitmaps", "bitmap", handle, where);
   return bitmap;

@@ -11,7 +11,7 @@ void journal(const std::string& kind, const std::string& text) {
 }
 
 Gadget* choice(TaviskDialog* handle, int32_t id,
-               const std::source_location& where = std::source_location::current()) {
+               const char* where = __builtin_FUNCTION()) {
   const auto dlg = open_dialog(handle, where);
   if (!dlg) return nullptr;
   Gadget* g = dlg->window->gadget(id);

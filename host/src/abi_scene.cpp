@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <source_location>
 #include <string_view>
 #include <unordered_map>
 
@@ -70,7 +69,9 @@ TaviskContainer* to_handle(Container* bc) { return reinterpret_cast<TaviskContai
 TaviskObjectArray* to_handle(ObjectArray* a) { return reinterpret_cast<TaviskObjectArray*>(a); }
 TaviskLinkTranslator* to_handle(Translator* t) { return reinterpret_cast<TaviskLinkTranslator*>(t); }
 
-using Where = std::source_location;
+// The function of the entry that called a helper, for misuse lines (the
+// default argument __builtin_FUNCTION() names the calling function).
+using Where = const char*;
 
 // The table an entry of this file belongs to, by its function's prefix.
 struct EntryPrefix {
@@ -82,7 +83,7 @@ constexpr EntryPrefix kEntryPrefixes[] = {{"doc_", "documents"},      {"obj_", "
                                           {"trans_", "link_translators"}};
 
 // A handle that is not live as the kind the entry takes: misuse (core.h).
-void misuse(Host& h, std::string_view kind, const void* handle, const Where& where) {
+void misuse(Host& h, std::string_view kind, const void* handle, Where where) {
   std::string_view name = function_name(where);
   std::string entry = "commands." + std::string(name);
   for (const EntryPrefix& e : kEntryPrefixes)
@@ -93,14 +94,14 @@ void misuse(Host& h, std::string_view kind, const void* handle, const Where& whe
 
 // Each lookup answers null for a null handle, and for any other handle that
 // is not live as its kind, which it reports as misuse of the calling entry.
-Document* doc_of(Host& h, const TaviskDocument* handle, const Where& where = Where::current()) {
+Document* doc_of(Host& h, const TaviskDocument* handle, Where where = __builtin_FUNCTION()) {
   Document& doc = h.document();
   if (handle == to_handle(&doc)) return &doc;
   if (handle != nullptr) misuse(h, "document", handle, where);
   return nullptr;
 }
 
-Object* object_of(Host& h, const TaviskObject* handle, const Where& where = Where::current()) {
+Object* object_of(Host& h, const TaviskObject* handle, Where where = __builtin_FUNCTION()) {
   auto* op = reinterpret_cast<Object*>(const_cast<TaviskObject*>(handle));
   if (h.document().owns(op)) return op;
   if (handle != nullptr) misuse(h, "object", handle, where);
@@ -109,22 +110,22 @@ Object* object_of(Host& h, const TaviskObject* handle, const Where& where = Wher
 
 template <class T>
 T* checked(Host& h, const std::unordered_map<const void*, std::unique_ptr<T>>& map,
-           const void* handle, std::string_view kind, const Where& where) {
+           const void* handle, std::string_view kind, Where where) {
   T* found = lookup(map, handle);
   if (found == nullptr && handle != nullptr) misuse(h, kind, handle, where);
   return found;
 }
 
-Container* container_of(Host& h, const TaviskContainer* handle, const Where& where = Where::current()) {
+Container* container_of(Host& h, const TaviskContainer* handle, Where where = __builtin_FUNCTION()) {
   return checked(h, handles(h).containers, handle, "container", where);
 }
 
-ObjectArray* array_of(Host& h, const TaviskObjectArray* handle, const Where& where = Where::current()) {
+ObjectArray* array_of(Host& h, const TaviskObjectArray* handle, Where where = __builtin_FUNCTION()) {
   return checked(h, handles(h).arrays, handle, "objectarray", where);
 }
 
 Translator* translator_of(Host& h, const TaviskLinkTranslator* handle,
-                          const Where& where = Where::current()) {
+                          Where where = __builtin_FUNCTION()) {
   return checked(h, handles(h).translators, handle, "translator", where);
 }
 
@@ -135,7 +136,7 @@ struct Target {
   explicit operator bool() const { return op != nullptr; }
 };
 
-Target target(TaviskObject* handle, const Where& where = Where::current()) {
+Target target(TaviskObject* handle, Where where = __builtin_FUNCTION()) {
   Host* h = Host::current();
   if (h == nullptr) return {};
   return {h, object_of(*h, handle, where)};
@@ -241,7 +242,7 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   auto* op = reinterpret_cast<Object*>(o);
   if (doc == nullptr) return 0;
   if (!doc->add_undo(type, op)) {
-    if (op != nullptr && !doc->owns(op)) misuse(*h, "object", op, Where::current());
+    if (op != nullptr && !doc->owns(op)) misuse(*h, "object", op, __builtin_FUNCTION());
     return 0;
   }
   Journal& journal = h->journal();
@@ -460,7 +461,7 @@ const TaviskObjectTable kObjects = {
 
 // ---- containers ------------------------------------------------------------------
 // The container behind a handle, or null (no host, or not a live container).
-Container* live_container(const TaviskContainer* b, const Where& where = Where::current()) {
+Container* live_container(const TaviskContainer* b, Where where = __builtin_FUNCTION()) {
   Host* h = Host::current();
   return h != nullptr ? container_of(*h, b, where) : nullptr;
 }
@@ -482,7 +483,7 @@ void note_access(std::string_view kind, int32_t id, const char* word) {
 }
 
 template <class T>
-const T* value_in(const TaviskContainer* b, int32_t id, const Where& where = Where::current()) {
+const T* value_in(const TaviskContainer* b, int32_t id, Where where = __builtin_FUNCTION()) {
   const Container* bc = live_container(b, where);
   if (bc == nullptr) return nullptr;
   note_access("read", id, kKindWord<T>);
@@ -491,7 +492,7 @@ const T* value_in(const TaviskContainer* b, int32_t id, const Where& where = Whe
 }
 
 template <class T>
-void set_value(TaviskContainer* b, int32_t id, T v, const Where& where = Where::current()) {
+void set_value(TaviskContainer* b, int32_t id, T v, Where where = __builtin_FUNCTION()) {
   Container* bc = live_container(b, where);
   if (bc == nullptr) return;
   note_access("write", id, kKindWord<T>);

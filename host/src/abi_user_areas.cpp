@@ -20,7 +20,7 @@ constexpr std::array<DrawMode, 2> kModes{{{0, Filter::Nearest}, {1, Filter::Bili
 
 // The area behind a live handle; any other handle is misuse.
 std::shared_ptr<UserArea> area_of(Host::Impl& h, TaviskUserArea* handle,
-                                  const std::source_location& where = std::source_location::current()) {
+                                  const char* where = __builtin_FUNCTION()) {
   auto area = h.find_area(handle);
   if (!area && handle != nullptr) h.misuse("user_areas", "userarea", handle, where);
   return area;
@@ -28,7 +28,7 @@ std::shared_ptr<UserArea> area_of(Host::Impl& h, TaviskUserArea* handle,
 
 // The attached area behind a handle, or null.
 UserArea* attached(TaviskUserArea* handle,
-                   const std::source_location& where = std::source_location::current()) {
+                   const char* where = __builtin_FUNCTION()) {
   Host::Impl* h = live();
   if (h == nullptr) return nullptr;
   const auto area = area_of(*h, handle, where);

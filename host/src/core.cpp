@@ -154,16 +154,17 @@ void report_misuse(Journal& journal, Accounting& accounting, std::string_view en
   accounting.record_misuse(std::move(line));
 }
 
-std::string_view function_name(const std::source_location& where) {
-  // GCC and Clang name the function with its signature and namespaces.
-  std::string_view name = where.function_name();
+std::string_view function_name(const char* where) {
+  // A bare name, as __builtin_FUNCTION() gives it; a name with namespaces
+  // and a signature is cut down to one.
+  std::string_view name = where == nullptr ? "?" : where;
   name = name.substr(0, name.find('('));
   if (const auto cut = name.find_last_of(": "); cut != std::string_view::npos)
     name = name.substr(cut + 1);
   return name;
 }
 
-std::string entry_name(std::string_view table, const std::source_location& where) {
+std::string entry_name(std::string_view table, const char* where) {
   return std::string(table) + "." + std::string(function_name(where));
 }
 

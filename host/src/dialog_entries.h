@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <source_location>
 
 #include "host_impl.h"
 
@@ -14,10 +13,10 @@ namespace host {
 // as the entry needs; null otherwise.  A handle that is no live dialog is
 // misuse, reported for the calling entry; a closed window is not.
 std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle,
-                                    const std::source_location& where = std::source_location::current());
+                                    const char* where = __builtin_FUNCTION());
 // The dialog behind a live handle, open or not; null and misuse otherwise.
 std::shared_ptr<Dialog> dialog_of(Host::Impl& h, TaviskDialog* handle,
-                                  const std::source_location& where = std::source_location::current());
+                                  const char* where = __builtin_FUNCTION());
 
 namespace dialog_entries {
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -108,7 +107,7 @@ struct Host::Impl {
   // Records a plug-in's call with a handle that the entry cannot take
   // (Accounting in core.h); the entry is named from its table and function.
   void misuse(std::string_view table, std::string_view kind, const void* handle,
-              const std::source_location& where = std::source_location::current()) {
+              const char* where = __builtin_FUNCTION()) {
     report_misuse(journal, accounting, entry_name(table, where), kind, handle);
   }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -200,9 +199,11 @@ void report_misuse(Journal& journal, Accounting& accounting, std::string_view en
                    std::string_view kind, const void* handle);
 
 // The entry a host function serves, for misuse lines: the table's name and
-// the function's own ("bitmaps" and host::release(...) give "bitmaps.release").
-std::string entry_name(std::string_view table, const std::source_location& where);
-// The bare name of the function at a source location ("release").
-std::string_view function_name(const std::source_location& where);
+// the function's own ("bitmaps" and "release" give "bitmaps.release").  The
+// entries' helpers take the function as a default argument
+// __builtin_FUNCTION(), which names the function that called them.
+std::string entry_name(std::string_view table, const char* where);
+// The bare name of a function ("release").
+std::string_view function_name(const char* where);
 
 }  // namespace host

@@ -201,9 +201,6 @@ void FlipItDialog::ApplyChanges(BaseContainer& copy, Changes changes) const {
       case ValueEdit::NegateFloat:
         copy.SetFloat(change.id, -copy.GetFloat(change.id, 0.0));
         break;
-      case ValueEdit::RewriteFloat:
-        copy.SetFloat(change.id, copy.GetFloat(change.id, 0.0));
-        break;
       case ValueEdit::NegateComponent: {
         Vector v = copy.GetVector(change.id, Vector());
         if (change.operand >= 0 && change.operand < 3) v.*kComponents[change.operand] *= -1.0;
@@ -213,20 +210,16 @@ void FlipItDialog::ApplyChanges(BaseContainer& copy, Changes changes) const {
       case ValueEdit::RewriteVector:
         copy.SetVector(change.id, copy.GetVector(change.id, Vector()));
         break;
-      case ValueEdit::ExchangeInt: {
-        const Int32 v = copy.GetInt32(change.id, 0);
-        const Int32 low = change.operand;
-        copy.SetInt32(change.id, v == low ? low + 1 : v == low + 1 ? low : v);
-        break;
-      }
-      case ValueEdit::RewriteInt:
-        copy.SetInt32(change.id, copy.GetInt32(change.id, 0));
-        break;
-      case ValueEdit::CrossPiMinus: {
+      case ValueEdit::CrossPiMinus:
+      case ValueEdit::NegatePair:
+      case ValueEdit::RewritePair: {
+        // Both values are read before either is written.
         const Float a = copy.GetFloat(change.id, 0.0);
         const Float b = copy.GetFloat(change.operand, 0.0);
-        copy.SetFloat(change.id, pi_ - b);
-        copy.SetFloat(change.operand, pi_ - a);
+        const bool cross = change.edit == ValueEdit::CrossPiMinus;
+        const bool negate = change.edit == ValueEdit::NegatePair;
+        copy.SetFloat(change.id, cross ? pi_ - b : negate ? -a : a);
+        copy.SetFloat(change.operand, cross ? pi_ - a : negate ? -b : b);
         break;
       }
     }

@@ -68,18 +68,18 @@ constexpr AxisAngles kNoAngleChanges{};
 // ---- parameter changes -------------------------------------------------------
 enum class ValueEdit : std::uint8_t {
   NegateFloat,     // Float id = -id
-  RewriteFloat,    // Float id written as it reads (an absent value becomes 0.0)
   NegateComponent, // one component (operand: 0 x, 1 y, 2 z) of Vector id negated
   RewriteVector,   // Vector id written as it reads (an absent value becomes zero)
-  ExchangeInt,     // Int32 id: operand and operand + 1 trade places, others stay
-  RewriteInt,      // Int32 id written as it reads (an absent value becomes 0)
-  CrossPiMinus,    // Floats id (a) and operand (b): a' = pi - b, b' = pi - a
+  // Floats id (a) and operand (b), both read before either is written:
+  CrossPiMinus,    // a' = pi - b, b' = pi - a
+  NegatePair,      // a' = -a, b' = -b
+  RewritePair,     // a and b written as they read (an absent value becomes 0.0)
 };
 
 // One change of a value in a copied parameter container.
 struct ValueChange {
   Int32 id = 0;
-  ValueEdit edit = ValueEdit::RewriteFloat;
+  ValueEdit edit = ValueEdit::NegateFloat;
   Int32 operand = 0;
 };
 using Changes = std::span<const ValueChange>;

@@ -50,23 +50,23 @@ constexpr Int32 kSliceOn = 1200;
 constexpr Int32 kSliceFrom = 1201;
 constexpr Int32 kSliceTo = 1202;
 
-// The orientation is written on every axis, also where it stays.
-constexpr ValueChange kOrientationX[] = {{kOrientation, ValueEdit::ExchangeInt, 0}};
-constexpr ValueChange kOrientationY[] = {{kOrientation, ValueEdit::ExchangeInt, 2}};
-constexpr ValueChange kOrientationZ[] = {{kOrientation, ValueEdit::ExchangeInt, 4}};
-constexpr ValueChange kOrientationKept[] = {{kOrientation, ValueEdit::RewriteInt, 0}};
-constexpr AxisChanges kPrimitiveOrientation{kOrientationX, kOrientationY, kOrientationZ,
-                                            kOrientationKept};
+// The orientation values that trade places across each axis row: the lower
+// of the pair (and the one above it); -1 for none.
+constexpr std::array<Int32, kAxisRows> kOrientationPairs{0, 2, 4, -1};
+
+Int32 ExchangedOrientation(Int32 orientation, int axisRow) {
+  const Int32 low = kOrientationPairs[axisRow];
+  if (low < 0) return orientation;
+  return orientation == low ? low + 1 : orientation == low + 1 ? low : orientation;
+}
 
 // The primitive types whose slice angles follow the mirror.
 constexpr std::array<Int32, 7> kSliceTypes{
     sdk::Ocone, sdk::Otorus, sdk::Odisc, sdk::Otube, sdk::Ocylinder, sdk::Ocapsule, sdk::Ooiltank};
 
 constexpr ValueChange kSliceCrossed[] = {{kSliceFrom, ValueEdit::CrossPiMinus, kSliceTo}};
-constexpr ValueChange kSliceNegated[] = {{kSliceFrom, ValueEdit::NegateFloat, 0},
-                                         {kSliceTo, ValueEdit::NegateFloat, 0}};
-constexpr ValueChange kSliceKept[] = {{kSliceFrom, ValueEdit::RewriteFloat, 0},
-                                      {kSliceTo, ValueEdit::RewriteFloat, 0}};
+constexpr ValueChange kSliceNegated[] = {{kSliceFrom, ValueEdit::NegatePair, kSliceTo}};
+constexpr ValueChange kSliceKept[] = {{kSliceFrom, ValueEdit::RewritePair, kSliceTo}};
 
 // Slice changes by axis row and the orientation as written; first match.
 struct SliceRule {
@@ -109,9 +109,10 @@ constexpr ValueChange kExtrudeZ[] = {{kExtrudeMove, ValueEdit::NegateComponent, 
 constexpr ValueChange kExtrudeKept[] = {{kExtrudeMove, ValueEdit::RewriteVector, 0}};
 constexpr AxisChanges kExtrudeChanges{kExtrudeX, kExtrudeY, kExtrudeZ, kExtrudeKept};
 
-constexpr ValueChange kLatheAcrossXZ[] = {{1004, ValueEdit::NegateFloat, 0}};
-constexpr ValueChange kLatheAcrossY[] = {{1002, ValueEdit::NegateFloat, 0}};
-constexpr AxisChanges kLatheChanges{kLatheAcrossXZ, kLatheAcrossY, kLatheAcrossXZ, Changes{}};
+// The lathe reads both values, then negates the one of the axis row (0: none).
+constexpr Int32 kLatheA = 1002;
+constexpr Int32 kLatheB = 1004;
+constexpr std::array<Int32, kAxisRows> kLatheNegated{kLatheB, kLatheA, kLatheB, 0};
 
 constexpr ValueChange kArrayChanges[] = {{1002, ValueEdit::NegateFloat, 0}};
 
@@ -176,7 +177,7 @@ constexpr TypeCorrection kParticleAndForces[] = {
 // ---- sweep -------------------------------------------------------------------------------
 constexpr AxisAngles kSweepAngles{
     {kTurnBank, kUnchanged, {kSame, kPlusPi, kSame}, kUnchanged}};
-constexpr ValueChange kSweepChanges[] = {{1004, ValueEdit::NegateFloat, 0}};
+constexpr Int32 kSweepNegatedFloat = 1004;
 constexpr Int32 kSweepSpline = 1016;
 constexpr Int32 kSplineDataType = sdk::CUSTOMDATATYPE_SPLINE;
 
@@ -199,10 +200,13 @@ void FlipItDialog::MirrorPrimitive(BaseObject* op, Int32 axis, BaseDocument* doc
   const Int32 type = op->GetType();
   BaseContainer copy = op->GetData();
   const int axisRow = AxisRow(axis);
-  ApplyChanges(copy, kPrimitiveOrientation[axisRow]);
-  // Seven types also carry a slice, whose angles depend on the orientation.
+  // The orientation is written on every axis, also where it stays.
+  const Int32 orientation = ExchangedOrientation(copy.GetInt32(kOrientation, 0), axisRow);
+  copy.SetInt32(kOrientation, orientation);
+  // Seven types also carry a slice, whose angles depend on the orientation
+  // as written.
   if (Contains(kSliceTypes, type) && copy.GetBool(kSliceOn, false))
-    ApplyChanges(copy, SliceChanges(axisRow, copy.GetInt32(kOrientation, 0)));
+    ApplyChanges(copy, SliceChanges(axisRow, orientation));
   CommitParameters(op, doc, copy);
 }
 
@@ -218,7 +222,13 @@ void FlipItDialog::MirrorExtrude(BaseObject* op, Int32 axis, BaseDocument* doc) 
 }
 
 void FlipItDialog::MirrorLathe(BaseObject* op, Int32 axis, BaseDocument* doc) const {
-  EditParameters(op, doc, kLatheChanges[AxisRow(axis)]);
+  BaseContainer copy = op->GetData();
+  // Both values are read first, on every axis, before one of them is written.
+  const Float a = copy.GetFloat(kLatheA, 0.0);
+  const Float b = copy.GetFloat(kLatheB, 0.0);
+  const Int32 negated = kLatheNegated[AxisRow(axis)];
+  if (negated != 0) copy.SetFloat(negated, -(negated == kLatheA ? a : b));
+  CommitParameters(op, doc, copy);
 }
 
 void FlipItDialog::MirrorArray(BaseObject* op, BaseDocument* doc) const {
@@ -248,11 +258,13 @@ void FlipItDialog::MirrorParticleOrForce(BaseObject* op, Int32 axis, BaseDocumen
 void FlipItDialog::MirrorSweep(BaseObject* op, Int32 axis, BaseDocument* doc) const {
   // Unlike the other corrections the matrix is set before the container is
   // copied, and the spline data goes to the host's library inside the copy.
+  // 1004 is read before the spline data goes to the library, and written after.
   RebuildRotation(op, doc, kSweepAngles[AxisRow(axis)]);
   BaseContainer copy = op->GetData();
+  const Float value = copy.GetFloat(kSweepNegatedFloat, 0.0);
   if (sdk::SplineData* spline = copy.GetSplineDataWritable(kSweepSpline, kSplineDataType))
     spline->Mirror();
-  ApplyChanges(copy, kSweepChanges);
+  copy.SetFloat(kSweepNegatedFloat, -value);
   CommitParameters(op, doc, copy);
 }
 

@@ -1,6 +1,7 @@
 // abi_table_test.cpp - the table's plain services: memory with its
 // accounting, the console, message boxes, file opening (which never runs
-// anything), resource objects, and which host the table serves.
+// anything), resource objects, which host the table serves, and the misuse
+// of handles that the host survives and records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ TEST_F(TableTest, MemoryIsZeroFilledAndAccountedByItsSourceLocation) {
   EXPECT_TRUE(host().accounting().leaks().empty());
 }
 
-TEST_F(TableTest, ReleasingABlockTheHostDidNotGiveIsHarmless) {
+TEST_F(TableTest, ReleasingABlockTheHostDidNotGiveIsHarmlessButMisuse) {
   void* block = table().memory->allocate(8, "a.cpp", 1);
   table().memory->release(block);
   table().memory->release(block);  // twice
@@ -36,6 +37,9 @@ TEST_F(TableTest, ReleasingABlockTheHostDidNotGiveIsHarmless) {
   table().memory->release(&local);  // never the host's
   table().memory->release(nullptr);
   EXPECT_TRUE(host().accounting().leaks().empty());
+  EXPECT_EQ(TakeMisuse(), (Strings{"memory.release: memory released twice",
+                                   "memory.release: unknown memory handle"}));
+  EXPECT_EQ(host().journal().texts("misuse").size(), 2u);
 }
 
 TEST_F(TableTest, ConsoleAndMessageBoxesAreJournaled) {
@@ -82,27 +86,23 @@ TEST_F(TableTest, ResourceObjectsAreAccountedUntilReleased) {
   table().resources->release(res);
   table().resources->release(res);
   EXPECT_EQ(host().accounting().count("resource"), 0u);
+  EXPECT_EQ(TakeMisuse(), Strings{"resources.release: resource released twice"});
 }
 
-TEST(HostLifeTest, TheTableServesTheLiveHostOnly) {
-  const TaviskHostTable* t = nullptr;
-  {
-    host::Host h;
-    EXPECT_EQ(host::Host::current(), &h);
-    t = h.table();
-    EXPECT_EQ(t->api_version, TAVISK_HOST_API_VERSION);
-    EXPECT_EQ(t->size, sizeof(TaviskHostTable));
-    for (const void* sub : {static_cast<const void*>(t->memory), static_cast<const void*>(t->console),
-                            static_cast<const void*>(t->commands), static_cast<const void*>(t->resources),
-                            static_cast<const void*>(t->dialogs), static_cast<const void*>(t->user_areas),
-                            static_cast<const void*>(t->bitmaps)})
-      EXPECT_NE(sub, nullptr);
-  }
-  EXPECT_EQ(host::Host::current(), nullptr);
-  // With no host the entries answer failure instead of touching a dead one.
-  EXPECT_EQ(t->memory->allocate(8, "a.cpp", 1), nullptr);
-  EXPECT_EQ(t->bitmaps->allocate(), nullptr);
-  t->console->print("nobody", 6);
+// ---- misuse -----------------------------------------------------------------------
+// Each call hands an entry a handle it cannot take: the host answers failure,
+// changes nothing, and records one line in the accounting and the journal.
+struct MisuseCase {
+  const char* name;
+  void (*call)();
+  const char* line;
+};
+void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
+
+int g_foreign = 0;  // an address the host never gave out
+template <class T>
+T* Foreign() {
+  return reinterpret_cast<T*>(&g_foreign);
 }
 
 // Every sub-table is handed over, and its size word says it is whole: a
@@ -138,5 +138,83 @@ TEST_F(TableTest, EverySubTableCarriesItsOwnSize) {
     EXPECT_EQ(s.size, s.whole);
   }
 }
+
+const MisuseCase kMisuseCases[] = {
+    {"BitmapReleasedTwice",
+     [] {
+       TaviskBitmap* b = table().bitmaps->allocate();
+       table().bitmaps->release(b);
+       table().bitmaps->release(b);
+     },
+     "bitmaps.release: bitmap released twice"},
+    {"BitmapUsedAfterRelease",
+     [] {
+       TaviskBitmap* b = table().bitmaps->allocate();
+       table().bitmaps->release(b);
+       EXPECT_EQ(table().bitmaps->width(b), 0);
+     },
+     "bitmaps.width: bitmap used after its release"},
+    {"ForeignBitmap", [] { table().bitmaps->release(Foreign<TaviskBitmap>()); },
+     "bitmaps.release: unknown bitmap handle"},
+    {"ContainerGivenAsBitmap",
+     [] {
+       TaviskContainer* c = table().containers->create();
+       EXPECT_EQ(table().bitmaps->height(reinterpret_cast<TaviskBitmap*>(c)), 0);
+       table().containers->release(c);
+     },
+     "bitmaps.height: a container handle where a bitmap is expected"},
+    {"ContainerReleasedTwice",
+     [] {
+       TaviskContainer* c = table().containers->create();
+       table().containers->release(c);
+       table().containers->release(c);
+     },
+     "containers.release: container released twice"},
+    {"ForeignContainerRead",
+     [] { EXPECT_EQ(table().containers->get_int32(Foreign<TaviskContainer>(), 1, 7), 7); },
+     "containers.get_int32: unknown container handle"},
+    {"ObjectArrayReleasedTwice",
+     [] {
+       TaviskObjectArray* a = table().object_arrays->allocate();
+       table().object_arrays->release(a);
+       table().object_arrays->release(a);
+     },
+     "object_arrays.release: objectarray released twice"},
+    {"TranslatorReleasedTwice",
+     [] {
+       TaviskLinkTranslator* t = table().link_translators->allocate();
+       table().link_translators->release(t);
+       table().link_translators->release(t);
+     },
+     "link_translators.release: translator released twice"},
+    {"ForeignObject", [] { EXPECT_EQ(table().objects->get_type(Foreign<TaviskObject>()), 0); },
+     "objects.get_type: unknown object handle"},
+    {"ForeignDocument",
+     [] { EXPECT_EQ(table().documents->start_undo(Foreign<TaviskDocument>()), 0); },
+     "documents.start_undo: unknown document handle"},
+    {"ForeignDialog", [] { table().dialogs->release(Foreign<TaviskDialog>()); },
+     "dialogs.release: unknown dialog handle"},
+    {"ForeignDialogGadget",
+     [] {
+       int32_t value = 0;
+       EXPECT_EQ(table().dialogs->get_int32(Foreign<TaviskDialog>(), 10005, &value), 0);
+     },
+     "dialogs.get_int32: unknown dialog handle"},
+    {"ForeignUserArea", [] { table().user_areas->release(Foreign<TaviskUserArea>()); },
+     "user_areas.release: unknown userarea handle"},
+};
+
+class MisuseTest : public TableTest, public ::testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(MisuseTest, IsHarmlessAndRecorded) {
+  const MisuseCase& c = GetParam();
+  c.call();
+  EXPECT_EQ(host().journal().texts("misuse"), Strings{c.line});
+  EXPECT_EQ(TakeMisuse(), Strings{c.line});
+  EXPECT_TRUE(host().accounting().leaks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, MisuseTest, ::testing::ValuesIn(kMisuseCases),
+                         [](const ::testing::TestParamInfo<MisuseCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -38,6 +38,11 @@ const TurnCase kTurnCases[] = {
     {"Type5145AcrossY", 5145, 5001, "{}", "{}", kBankTurn, &kMatrixOnly},
     {"Type5147AcrossX", 5147, 5000, "{}", "{}", kStart, &kMatrixOnly},
     {"Type5148AcrossZ", 5148, 5002, "{}", "{}", kStart, &kMatrixOnly},
+    {"Type5147AcrossY", 5147, 5001, "{}", "{}", kBankTurn, &kMatrixOnly},
+    {"Type5148AcrossY", 5148, 5001, "{}", "{}", kBankTurn, &kMatrixOnly},
+    {"Type5148AcrossX", 5148, 5000, "{}", "{}", kStart, &kMatrixOnly},
+    {"Type5149AcrossX", 5149, 5000, "{}", "{}", kBankTurn, &kMatrixOnly},
+    {"Type5145AcrossZ", 5145, 5002, "{}", "{}", kStart, &kMatrixOnly},
 };
 
 struct ShatterCase {
@@ -55,6 +60,7 @@ const ShatterCase kShatterCases[] = {
     {4, 5001, kBankTurn}, {4, 5000, kStart},     {4, 5002, kStart},     {3, 5000, kBankTurn},
     {3, 5001, kStart},    {2, 5002, kPitchTurn}, {2, 5000, kStart},     {1, 5002, kPitchTurn},
     {5, 5002, kPitchTurn}, {6, 5002, kStart},    {0, 5001, kStart},     {-1, 5000, kStart},
+    {-1, 5002, kStart},   {-1, 5001, kStart},
 };
 
 class DeformerTest : public CorrectionTest {

@@ -38,6 +38,8 @@ const PrimitiveCase kPrimitiveCases[] = {
      Slice(1, true, kPi / 2, kPi)},
     {"SliceOnZNegatesInPlace", 5171, 5002, Slice(4, true, 0.5, 1.0),
      Slice(5, true, -0.5, -1.0)},
+    {"ConeSliceOnZNegatesInPlace", 5162, 5002, Slice(4, true, 0.5, 1.0),
+     Slice(5, true, -0.5, -1.0)},
     {"SliceOnYLowOrientationCrosses", 5172, 5001, Slice(1, true, 0.5, 1.0),
      Slice(1, true, kPi - 1.0, kPi - 0.5)},
     {"SliceOnYOrientationFiveNegates", 5165, 5001, Slice(5, true, 0.5, 1.0),

@@ -8,9 +8,19 @@ void HostTest::SetUp() { host_ = std::make_unique<host::Host>(); }
 void HostTest::TearDown() {
   if (!host_) return;
   host_->shutdown();
-  const auto leaks = host_->accounting().leaks();
-  for (const auto& leak : leaks) ADD_FAILURE() << "leaked handle: " << leak;
+  CheckHandles();
   host_.reset();
+}
+
+void HostTest::CheckHandles() {
+  for (const auto& leak : host_->accounting().leaks()) ADD_FAILURE() << "leaked handle: " << leak;
+  for (const auto& misuse : TakeMisuse()) ADD_FAILURE() << "misuse: " << misuse;
+}
+
+std::vector<std::string> HostTest::TakeMisuse() {
+  std::vector<std::string> out = host_->accounting().misuses();
+  host_->accounting().clear_misuses();
+  return out;
 }
 
 void HostTest::LoadPlugin() {

@@ -1,11 +1,13 @@
 // fixture.h - the one test fixture: a fresh host per test, the built plug-in
-// loaded into it on request, and a leak check once the host has shut down.
+// loaded into it on request, and a leak and misuse check once the host has
+// shut down.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -16,8 +18,16 @@ constexpr int kCommandId = 1024416;
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // Shuts the host down and fails the test on any handle still alive.
+  // Shuts the host down and fails the test on any handle still alive and
+  // on any misuse of a handle (a double release, a foreign or unknown
+  // handle, a handle of the wrong kind).
   void TearDown() override;
+  // The check of TearDown on the host as it is: one failure per leaked
+  // handle and per misuse; the misuse records are taken.
+  void CheckHandles();
+  // The misuse recorded so far, taken: a test that provokes misuse on
+  // purpose asserts on it, and the end of the test then finds none.
+  std::vector<std::string> TakeMisuse();
 
   // Loads the built plug-in library; fails the test when it is refused.
   void LoadPlugin();

@@ -119,6 +119,11 @@ TEST_P(HelpTest, MissingDescriptionIsReportedAtEveryOpening) {
     host().journal().clear();
     EXPECT_FALSE(Modal().Open(-1, -1, 0, 0, false));
     EXPECT_EQ(Texts(host(), "console"), std::vector<std::string>{kResourceLine}) << opening;
+    // The banner is attached all the same, before the line is printed.
+    EXPECT_EQ(Entries(host(), {"userarea", "console"}),
+              (std::vector<std::string>{"userarea: attach " + std::to_string(GetParam().banner),
+                                        std::string("console: ") + kResourceLine}))
+        << opening;
     EXPECT_TRUE(Texts(host(), "gadget").empty());
   }
   EXPECT_TRUE(Flip().AboutDialog().VersionText().IsEmpty());

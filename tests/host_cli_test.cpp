@@ -109,6 +109,22 @@ TEST_F(CliTest, AMirrorRunWritesTheSceneAndReports) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
 }
 
+// A plug-in that misuses a handle is named in a warning line on stderr; the
+// run itself goes on.
+TEST_F(CliTest, PluginMisuseIsAWarningLine) {
+  std::filesystem::create_directories(folder_.path() / "plugins" / "faulty");
+  const std::string library = TEST_PLUGIN_DOUBLE_RELEASE;
+  std::filesystem::copy_file(library, folder_.path() / "plugins" / "faulty" /
+                                          std::filesystem::path(library).filename());
+  Outcome r =
+      run(shell_word(scene_) + " --plugins " + shell_word((folder_.path() / "plugins").string()) +
+          " --list");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("command 777"), std::string::npos) << r.out;
+  std::erase(r.err, '\r');  // Windows ends a line of text with \r\n
+  EXPECT_EQ(r.err, "tavisk-host: warning: plug-in misuse: memory.release: memory released twice\n");
+}
+
 // The help dialogs are shown as the help menu opens them, and --image writes
 // the banner as drawn: a PNG of the banner gadget's size, and nothing else.
 TEST_F(CliTest, HelpDialogsShowAndTheirBannerIsWritten) {

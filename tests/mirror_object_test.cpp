@@ -161,6 +161,7 @@ struct DispatchCase {
   std::int32_t mode;
   bool skipPrimitives;
   std::size_t changes;  // CHANGE records of the call
+  std::size_t pointMessages = 0;  // points-changed messages: the geometry step ran
 };
 void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -174,6 +175,12 @@ const DispatchCase kDispatchCases[] = {
     {"DeformerCorrected", "bend", 5050, false, 3},
     {"ArrayCorrected", "array", 5050, false, 2},
     {"NullHasNoCorrection", "null", 5050, false, 1},
+    // Geometry and normals steps run whatever the mode: matrix and normals
+    // records, and the points-changed message (also for no points).
+    {"PolygonMovedAndRotatedGetsGeometryAndNormals", "polygon", 5050, false, 2, 1},
+    {"PolygonMovedOnlyGetsGeometryAndNormals", "polygon", 5051, false, 2, 1},
+    {"PolygonRotatedOnlyGetsGeometryAndNormals", "polygon", 5052, false, 2, 1},
+    {"PolygonNeitherMovedNorRotatedGetsGeometryAndNormals", "polygon", 5053, false, 2, 1},
 };
 
 class DispatchTest : public ObjectTest, public ::testing::WithParamInterface<DispatchCase> {};
@@ -188,6 +195,10 @@ TEST_P(DispatchTest, CorrectsOnlyWhenTheTypeAndModeAskForIt) {
   Mirror();
   const std::vector<std::string> undo = Undo();
   EXPECT_EQ(std::count(undo.begin(), undo.end(), "CHANGE O"), std::ptrdiff_t(c.changes));
+  const std::vector<std::string> messages = Texts(host(), "message");
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.rfind("1 ", 0) == 0; }),
+            std::ptrdiff_t(c.pointMessages));
   if (c.changes == 1) {
     EXPECT_TRUE(host::identical(Obj("O")->state.params, before));
   }
@@ -196,6 +207,90 @@ TEST_P(DispatchTest, CorrectsOnlyWhenTheTypeAndModeAskForIt) {
 
 INSTANTIATE_TEST_SUITE_P(Types, DispatchTest, ::testing::ValuesIn(kDispatchCases),
                          ByName());
+
+// ---- every identifier of every type table ---------------------------------------
+// An object of each type goes through MirrorObject (rotate only, across Z,
+// no geometry or normals step), and then, from the matrix that the matrix
+// step leaves, through the correction that its type calls for, called
+// directly: both give the same host calls, reads included, and the same
+// object.  A type that calls for none gets nothing after the matrix step.
+struct TypeCase {
+  std::int32_t type;
+  Correction correction;
+};
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << "type " << c.type; }
+
+constexpr Correction P = Correction::Primitive;
+constexpr Correction S = Correction::SplinePrimitive;
+constexpr Correction D = Correction::Deformer;
+constexpr Correction F = Correction::ParticleOrForce;
+const TypeCase kTypeCases[] = {
+    {5162, P}, {5170, P}, {5174, P}, {5168, P}, {5164, P}, {5167, P}, {5171, P}, {5172, P},
+    {5163, P}, {5165, P}, {5169, P}, {5173, P},
+    {5175, S}, {5176, S}, {5177, S}, {5178, S}, {5179, S}, {5180, S}, {5181, S}, {5182, S},
+    {5183, S}, {5184, S}, {5185, S}, {5186, S}, {5187, S}, {5188, S}, {5189, S},
+    {5128, D}, {5131, D}, {5134, D}, {5133, D}, {5146, D}, {5145, D}, {5143, D}, {5149, D},
+    {5147, D}, {5148, D},
+    {5109, F}, {5111, F}, {5112, F}, {5113, F}, {5114, F}, {5115, F}, {5119, F},
+    {5118, Correction::Sweep}, {5116, Correction::Extrude}, {5117, Correction::Lathe},
+    {5102, Correction::LightOrCamera}, {5103, Correction::LightOrCamera},
+    {5150, Correction::Array},
+    // Neighbours of the tables' identifiers, and a polygon object: none.
+    {5100, Correction::None}, {5110, Correction::None}, {5120, Correction::None},
+    {5127, Correction::None}, {5161, Correction::None}, {5166, Correction::None},
+    {5190, Correction::None}, {5151, Correction::None},
+};
+
+// A value for every parameter that any correction reads.
+constexpr char kEveryParameter[] = R"(, "params": {
+    "1300": {"int": 4}, "1200": {"bool": true}, "1201": {"float": 0.5}, "1202": {"float": 1},
+    "2300": {"int": 1}, "1003": {"float": 0.5}, "1005": {"int": 2},
+    "5004": {"vector": [1, 2, 3]}, "1002": {"float": 2.5}, "1004": {"float": 0.75},
+    "1016": {"spline": [[0, 1], [0.5, -2]]}})";
+
+class TypeTableTest : public ObjectTest, public ::testing::WithParamInterface<TypeCase> {
+ protected:
+  std::vector<std::string> Calls() {
+    std::vector<std::string> out =
+        Entries(host(), {"read", "write", "undo", "set", "message", "spline", "modeling"});
+    std::erase(out, std::string("undo: start"));
+    std::erase(out, std::string("undo: end"));
+    return out;
+  }
+};
+
+TEST_P(TypeTableTest, RunsTheCorrectionOfItsType) {
+  const TypeCase& c = GetParam();
+  const Vector lengths{2, 1, 0.5}, off{10, 20, 30};
+  Set(5002, 5052);
+  ASSERT_TRUE(host().check(dlg_, kMirrorGeometry, false));
+  ASSERT_TRUE(host().check(dlg_, kKeepNormals, true));
+  host().journal().set_reads(true);
+  const std::string type = std::to_string(c.type);
+
+  One(type, MatrixOf({0.1, 0.2, 0.3}, lengths, off), kEveryParameter);
+  Mirror();
+  const std::vector<std::string> mirrored = Calls();
+  const host::ObjectState after = Obj("O")->state;
+
+  // Rotate only across Z: heading and pitch change sign.
+  One(type, MatrixOf({-0.1, -0.2, 0.3}, lengths, off), kEveryParameter);
+  ClearJournal();
+  InGroup([&](sdk::BaseDocument* d) {
+    CallCorrection(Flip(), c.correction, Sdk("O"), c.type, 5002, d);
+  });
+  std::vector<std::string> expected = {"read: matrix O", "undo: CHANGE O", "set: matrix O"};
+  for (const std::string& call : Calls()) expected.push_back(call);
+
+  EXPECT_EQ(mirrored, expected);
+  EXPECT_TRUE(host::identical(after.params, Obj("O")->state.params));
+  ExpectNear(after.ml, Ml(), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TypeTableTest, ::testing::ValuesIn(kTypeCases),
+                         [](const ::testing::TestParamInfo<TypeCase>& p) {
+                           return "Type" + std::to_string(p.param.type);
+                         });
 
 }  // namespace
 }  // namespace tavisk_test

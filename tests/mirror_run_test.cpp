@@ -2,8 +2,14 @@
 // mirrored, the clone with its naming, colour and activation, the order of
 // undo records and host calls, duplication failures, and the post command.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,8 +103,45 @@ TEST_F(RunTest, SkipChildrenMirrorsTheObjectAlone) {
   EXPECT_EQ(Undo(), (std::vector<std::string>{"start", "CHANGE Cube", "end"}));
 }
 
+// Runs f on a thread with a small stack, so that a walk that nests a call
+// per object overflows it, where the main thread's large stack would hide it.
+constexpr std::size_t kSmallStack = 256 * 1024;
+
+void OnSmallStack(const std::function<void()>& f) {
+  void* const arg = const_cast<std::function<void()>*>(&f);
+#if defined(_WIN32)
+  HANDLE thread = CreateThread(
+      nullptr, kSmallStack,
+      [](LPVOID p) -> DWORD {
+        (*static_cast<std::function<void()>*>(p))();
+        return 0;
+      },
+      arg, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#else
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
+  pthread_t thread;
+  const int started = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        (*static_cast<std::function<void()>*>(p))();
+        return nullptr;
+      },
+      arg);
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(started, 0);
+  pthread_join(thread, nullptr);
+#endif
+}
+
 // 100,000 objects in one chain of children and 100,000 siblings below one
-// parent: every one is mirrored once, and the walk does not nest per object.
+// parent, mirrored in place and as a clone renamed throughout: every one is
+// mirrored (and renamed) once, and neither walk nests per object, since the
+// press runs on a small stack.
 TEST_F(RunTest, DeepAndWideHierarchiesAreWalkedInALoop) {
   constexpr int kCount = 100000;
   const std::string object = R"({"name": "N", "type": "null", "matrix": {"off": [1, 0, 0]}})";
@@ -112,16 +155,26 @@ TEST_F(RunTest, DeepAndWideHierarchiesAreWalkedInALoop) {
   for (int i = 0; i < kCount; ++i) wide += (i ? ", " : "") + object;
   wide += R"(]}], "selection": ["Top"]})";
 
-  for (const std::string* scene : {&deep, &wide}) {
-    LoadScene(doc(), *scene);
-    host().journal().set_enabled(false);
-    Press();
-    host().journal().set_enabled(true);
-    EXPECT_EQ(host().journal().count("event"), std::size_t(kCount) + 1);
-    std::size_t mirrored = 0;
-    for (const host::Object* op : doc().all()) mirrored += op->state.ml.off.x == -1.0;
-    EXPECT_EQ(mirrored, std::size_t(kCount) + (scene == &deep ? 1 : 0));
-    host().journal().clear();
+  for (const bool clone : {false, true}) {
+    if (clone) Duplicate(5071);
+    for (const std::string* scene : {&deep, &wide}) {
+      LoadScene(doc(), *scene);
+      host().journal().clear();
+      host().journal().set_enabled(false);
+      bool pressed = false;
+      OnSmallStack([&] { pressed = host().click(dlg_, kMirror); });
+      host().journal().set_enabled(true);
+      ASSERT_TRUE(pressed);
+      EXPECT_EQ(host().journal().count("event"), std::size_t(kCount) + 1);
+      std::size_t mirrored = 0, renamed = 0;
+      for (const host::Object* op : doc().all()) {
+        mirrored += op->state.ml.off.x == -1.0;
+        renamed += op->state.name == "N_mirror";
+      }
+      EXPECT_EQ(mirrored, std::size_t(kCount) + (scene == &deep ? 1 : 0)) << clone;
+      EXPECT_EQ(renamed, clone ? std::size_t(kCount) + (scene == &deep ? 1 : 0) : 0u);
+      host().journal().clear();
+    }
   }
 }
 
@@ -187,6 +240,7 @@ TEST_F(RunTest, CloneStepsComeInTheirOrder) {
       "undo: start",
       "clone: Cube 0",
       "undo: NEWOBJ Cube",
+      "clone: translate 1",
       "undo: CHANGE Cube",
       "set: insert Cube 0",
       "undo: CHANGE Cube",
@@ -212,7 +266,7 @@ TEST_F(RunTest, CloneWithoutChildrenIsMirroredAlone) {
   host::Object* clone = doc().first();
   EXPECT_EQ(clone->state.name, "Cube_mirror");
   EXPECT_EQ(clone->down(), nullptr);
-  EXPECT_EQ(Texts(host(), "clone"), std::vector<std::string>{"Cube 4"});
+  EXPECT_EQ(Texts(host(), "clone"), (std::vector<std::string>{"Cube 4", "translate 1"}));
   EXPECT_EQ(Undo(), (std::vector<std::string>{"start", "NEWOBJ Cube", "CHANGE Cube",
                                               "CHANGE Cube", "CHANGE Cube_mirror", "end"}));
 }

@@ -311,6 +311,12 @@ TEST_F(DialogTest, MissingDescriptionIsReportedAtEveryOpening) {
     EXPECT_EQ(Texts(host(), "console"), std::vector<std::string>{kResourceLine}) << opening;
     EXPECT_EQ(Texts(host(), "menu"), kMenu) << opening;
     EXPECT_EQ(Texts(host(), "userarea").front(), "attach 10002");
+    // The line follows the whole layout: menu, choices, values, enabling.
+    const std::vector<std::string> layout =
+        Entries(host(), {"userarea", "menu", "choice", "gadget", "enable", "console"});
+    ASSERT_FALSE(layout.empty());
+    EXPECT_EQ(layout.back(), std::string("console: ") + kResourceLine) << opening;
+    EXPECT_EQ(layout.front(), "userarea: attach 10002") << opening;
   }
 }
 

@@ -190,6 +190,36 @@ class InProcessTest : public HostTest {
   }
 };
 
+// The per-type corrections, for tests that call one of them by name.
+enum class Correction {
+  None,
+  Primitive,
+  SplinePrimitive,
+  Extrude,
+  Lathe,
+  Array,
+  LightOrCamera,
+  Deformer,
+  ParticleOrForce,
+  Sweep
+};
+
+inline void CallCorrection(const tavisk::FlipItDialog& f, Correction c, sdk::BaseObject* o,
+                           std::int32_t type, std::int32_t axis, sdk::BaseDocument* d) {
+  switch (c) {
+    case Correction::None: return;
+    case Correction::Primitive: return f.MirrorPrimitive(o, axis, d);
+    case Correction::SplinePrimitive: return f.MirrorSplinePrimitive(o, axis, d);
+    case Correction::Extrude: return f.MirrorExtrude(o, axis, d);
+    case Correction::Lathe: return f.MirrorLathe(o, axis, d);
+    case Correction::Array: return f.MirrorArray(o, d);
+    case Correction::LightOrCamera: return f.MirrorLightOrCamera(o, axis, d);
+    case Correction::Deformer: return f.MirrorDeformer(o, axis, d, type);
+    case Correction::ParticleOrForce: return f.MirrorParticleOrForce(o, axis, d, type);
+    case Correction::Sweep: return f.MirrorSweep(o, axis, d);
+  }
+}
+
 // One object "O" of a type, a matrix and parameters, and one correction
 // called on it directly: the corrections take their axis as an argument, so
 // the options dialog need not be open.

@@ -2,7 +2,9 @@
 // the start and its refusals, what a refusal undoes, registrations (kept
 // and refused) and the order of shutdown.  In-process modules stand in for
 // most cases; tiny libraries (a good one and four refused ones) cover the
-// platform loader and a plug-in folder with good and bad plug-ins.
+// platform loader, a plug-in folder with good and bad plug-ins, and a plug-in
+// that misuses a handle.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -308,6 +310,30 @@ TEST_F(LoaderTest, LoadPluginsNamesEachRefusalAndGoesOn) {
   EXPECT_EQ(host().modules()[0].path, results.back().path);
   ASSERT_NE(host().command(777), nullptr) << "the failed start's registration is gone";
   EXPECT_EQ(host().commands().size(), 1u);
+}
+
+// A plug-in that releases a block twice as it starts: the host survives,
+// the start goes on, and the fixture fails the test on the misuse as it
+// does on a leak.
+TEST_F(LoaderTest, APluginsDoubleReleaseIsRecordedAndFailsTheFixture) {
+  const host::LoadResult r = host().load_plugin(TEST_PLUGIN_DOUBLE_RELEASE);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_NE(host().command(777), nullptr);
+  const std::string line = "memory.release: memory released twice";
+  EXPECT_EQ(host().journal().texts("misuse"), Strings{line});
+  host().shutdown();
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    CheckHandles();
+  }
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("misuse: " + line),
+            std::string::npos)
+      << failures.GetTestPartResult(0).message();
+  EXPECT_TRUE(TakeMisuse().empty()) << "the check took the record";
 }
 
 }  // namespace

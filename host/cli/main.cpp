@@ -146,6 +146,17 @@ int show_dialog(host::Host& h, host::Dialog* options, const cli::Args& args) {
   return 0;
 }
 
+// Shuts the host down when a run ends, however it ends, then warns of each
+// misuse of a handle that a plug-in made (at shutdown too): one line each.
+struct MisuseWarnings {
+  host::Host& h;
+  ~MisuseWarnings() {
+    h.shutdown();
+    for (const std::string& line : h.accounting().misuses())
+      std::cerr << "tavisk-host: warning: plug-in misuse: " << line << "\n";
+  }
+};
+
 int run(const cli::Args& args) {
   std::error_code ec;
   if (!std::filesystem::is_directory(args.plugins, ec))
@@ -154,6 +165,7 @@ int run(const cli::Args& args) {
     if (const std::string why = unwritable(*args.out); !why.empty()) return fail(kBadInput, why);
   }
   host::Host h(host::Host::Options{args.trace});
+  const MisuseWarnings warnings{h};
   h.load_plugins(args.plugins);
   if (const std::string why = load_scene_file(args.scene, h.document()); !why.empty())
     return fail(kBadInput, why);

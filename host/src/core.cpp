@@ -107,26 +107,71 @@ void Accounting::acquire_at(std::string_view kind, const void* handle, const cha
 
 bool Accounting::release(std::string_view kind, const void* handle) {
   const auto it = live_.find(handle);
-  if (it == live_.end() || it->second.kind != kind) return false;
-  live_.erase(it);
+  if (it == live_.end() || it->second.released || it->second.kind != kind) return false;
+  it->second.released = true;
+  it->second.what.clear();
+  it->second.file = nullptr;
   return true;
 }
 
 bool Accounting::live(std::string_view kind, const void* handle) const {
   const auto it = live_.find(handle);
-  return it != live_.end() && it->second.kind == kind;
+  return it != live_.end() && !it->second.released && it->second.kind == kind;
 }
 
 std::size_t Accounting::count(std::string_view kind) const {
   std::size_t n = 0;
   for (const auto& [handle, entry] : live_)
-    if (entry.kind == kind) ++n;
+    if (!entry.released && entry.kind == kind) ++n;
   return n;
+}
+
+namespace {
+std::string article(std::string_view noun) {
+  const bool vowel = !noun.empty() && std::string_view("aeiou").find(noun[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(noun);
+}
+}  // namespace
+
+std::string Accounting::describe_misuse(std::string_view entry, std::string_view kind,
+                                        const void* handle) const {
+  std::string line(entry);
+  line += ": ";
+  const auto it = live_.find(handle);
+  if (it != live_.end() && !it->second.released && it->second.kind != kind)
+    return line + article(it->second.kind) + " handle where " + article(kind) + " is expected";
+  if (it != live_.end() && it->second.released && it->second.kind == kind) {
+    const bool releasing = entry.size() >= 8 && entry.substr(entry.size() - 8) == ".release";
+    return line + std::string(kind) + (releasing ? " released twice" : " used after its release");
+  }
+  return line + "unknown " + std::string(kind) + " handle";
+}
+
+void report_misuse(Journal& journal, Accounting& accounting, std::string_view entry,
+                   std::string_view kind, const void* handle) {
+  std::string line = accounting.describe_misuse(entry, kind, handle);
+  journal.add("misuse", line);
+  accounting.record_misuse(std::move(line));
+}
+
+std::string_view function_name(const char* where) {
+  // A bare name, as __builtin_FUNCTION() gives it; a name with namespaces
+  // and a signature is cut down to one.
+  std::string_view name = where == nullptr ? "?" : where;
+  name = name.substr(0, name.find('('));
+  if (const auto cut = name.find_last_of(": "); cut != std::string_view::npos)
+    name = name.substr(cut + 1);
+  return name;
+}
+
+std::string entry_name(std::string_view table, const char* where) {
+  return std::string(table) + "." + std::string(function_name(where));
 }
 
 std::vector<std::string> Accounting::leaks() const {
   std::vector<std::string> out;
   for (const auto& [handle, entry] : live_) {
+    if (entry.released) continue;
     const std::string what =
         entry.file != nullptr ? *entry.file + ":" + std::to_string(entry.line) : entry.what;
     out.push_back(what.empty() ? entry.kind : entry.kind + " " + what);

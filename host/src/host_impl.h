@@ -37,6 +37,12 @@ struct Host::Impl {
   TableState abi;       // abi/
 
   void print(std::string line);
+  // Records a plug-in's call with a handle that the entry cannot take
+  // (Accounting in core.h); the entry is named from its table and function.
+  void misuse(std::string_view table, std::string_view kind, const void* handle,
+              const char* where = __builtin_FUNCTION()) {
+    report_misuse(journal, accounting, entry_name(table, where), kind, handle);
+  }
 
   // Lookups of handles; null when the handle is not live.
   std::shared_ptr<Dialog> find_dialog(const void* handle) const;

@@ -3,7 +3,8 @@
 // installed its resolver and yield function, registers command 777 at start
 // and reports its destruction and end on the console), and in variants that
 // a host must refuse: without c4d_main, with a g_maxon of another version or
-// of a foreign identity, and with a start that fails after registering.
+// of a foreign identity, and with a start that fails after registering;
+// and complete but faulty: releasing a memory block twice as it starts.
 #include <cstring>
 
 #include "sdk/host_abi.h"
@@ -55,6 +56,11 @@ extern "C" EXPORT intptr_t c4d_main(int32_t action, void* p1, void*, void* p3) {
         return -3;
       return 1;
     case 2: {
+#if defined(TEST_PLUGIN_DOUBLE_RELEASE)
+      void* block = g_table->memory->allocate(16, "test_plugin.cpp", __LINE__);
+      g_table->memory->release(block);
+      g_table->memory->release(block);
+#endif
       TaviskCommandRecord record{};
       record.object = &g_command_object;
       record.entries.run = run;

@@ -37,6 +37,13 @@ class Journal {
   // Entries are appended only while enabled; counters run always.
   void set_enabled(bool on) { enabled_ = on; }
   bool enabled() const { return enabled_; }
+  // The journal keeps effects.  For tests that check the order in which a
+  // plug-in reads, the host can also note its reads of objects and of
+  // parameter containers ("read": "matrix Cube", "data Cube", "1002 float")
+  // and its writes into container copies ("write": "1004 float"); off
+  // unless a test turns it on, and noted only while the journal is enabled.
+  void set_reads(bool on) { reads_ = on; }
+  bool reads() const { return reads_ && enabled_; }
 
   void add(std::string_view kind, std::string text);
   // Counts an entry without keeping it, for callers that skip building its
@@ -71,6 +78,7 @@ class Journal {
   void tally_new(std::string_view kind, Recent& slot);
 
   bool enabled_ = true;
+  bool reads_ = false;
   std::vector<Entry> entries_;
   std::map<std::string, std::size_t, std::less<>> counts_;
   Recent recent_[kRecent];
@@ -130,28 +138,50 @@ class FaultPlan {
 // "container", "objectarray", "translator", "object", ...).  An object that
 // belongs to a document is not counted; one that was cloned and never
 // inserted is.
+//
+// Misuse: a plug-in that releases a handle twice, releases one the host
+// never gave out, or hands an entry a handle that is not live as the kind
+// the entry takes.  The host stays unharmed (the entry does nothing and
+// answers failure), and the call is recorded here and in the journal
+// (kind "misuse"), so that tests fail on it as they do on a leak.
 class Accounting {
  public:
   void acquire(std::string_view kind, const void* handle, std::string what = {});
   // A handle made at a source location (file, line): the file's text is
   // kept once, however many handles come from it.
   void acquire_at(std::string_view kind, const void* handle, const char* file, int line);
-  // Answers false when the handle was not live (a double release).
+  // Answers false when the handle was not live as that kind (a double
+  // release, say); the caller reports that as misuse.
   bool release(std::string_view kind, const void* handle);
   bool live(std::string_view kind, const void* handle) const;
   std::size_t count(std::string_view kind) const;
   // One line per live handle: "kind what".
   std::vector<std::string> leaks() const;
 
+  // What is wrong with handing `handle` to `entry` (for example
+  // "bitmaps.release"), which takes a handle of `kind`: one line such as
+  // "bitmaps.release: bitmap released twice",
+  // "bitmaps.load: a container handle where a bitmap is expected" or
+  // "bitmaps.load: unknown bitmap handle".
+  std::string describe_misuse(std::string_view entry, std::string_view kind,
+                              const void* handle) const;
+  void record_misuse(std::string line) { misuses_.push_back(std::move(line)); }
+  // The misuse lines in call order.
+  const std::vector<std::string>& misuses() const { return misuses_; }
+  void clear_misuses() { misuses_.clear(); }
+
  private:
   // One table for all kinds: a run acquires and releases handles by the
   // thousand, so each is one hash lookup; the per-kind questions (count,
   // leaks) are for tests and shutdown and may walk the table.
+  // A released handle keeps its entry, marked, until its address is given
+  // out again, so that a second release can be told from a foreign one.
   struct Live {
     std::string kind;
     std::string what;
     const std::string* file = nullptr;  // with line, for acquire_at
     int line = 0;
+    bool released = false;
   };
   std::unordered_map<const void*, Live> live_;
   // Source files by the address of their text, copied because the text may
@@ -161,6 +191,19 @@ class Accounting {
   // that earlier handles keep their label.
   std::unordered_map<const char*, std::unique_ptr<std::string>> files_;
   std::vector<std::unique_ptr<std::string>> retired_files_;
+  std::vector<std::string> misuses_;
 };
+
+// Records a misuse (see Accounting) in both the accounting and the journal.
+void report_misuse(Journal& journal, Accounting& accounting, std::string_view entry,
+                   std::string_view kind, const void* handle);
+
+// The entry a host function serves, for misuse lines: the table's name and
+// the function's own ("bitmaps" and "release" give "bitmaps.release").  The
+// entries' helpers take the function as a default argument
+// __builtin_FUNCTION(), which names the function that called them.
+std::string entry_name(std::string_view table, const char* where);
+// The bare name of a function ("release").
+std::string_view function_name(const char* where);
 
 }  // namespace host

@@ -26,6 +26,14 @@ int32_t code_of(ImageRead read) {
   return TAVISK_IMAGE_FILEERROR;
 }
 
+// The bitmap behind a handle; a handle that is not a live bitmap is misuse.
+Bitmap* bitmap_of(Host::Impl& h, const TaviskBitmap* handle,
+                  const char* where = __builtin_FUNCTION()) {
+  Bitmap* bitmap = h.find_bitmap(handle);
+  if (bitmap == nullptr && handle != nullptr) h.misuse("bitmaps", "bitmap", handle, where);
+  return bitmap;
+}
+
 TaviskBitmap* allocate() {
   Host::Impl* h = live();
   if (h == nullptr || h->faults.should_fail(Fault::BitmapAllocate)) return nullptr;
@@ -38,7 +46,11 @@ TaviskBitmap* allocate() {
 
 void release(TaviskBitmap* bmp) {
   Host::Impl* h = live();
-  if (h == nullptr || h->abi.bitmaps.erase(bmp) == 0) return;
+  if (h == nullptr || bmp == nullptr) return;
+  if (h->abi.bitmaps.erase(bmp) == 0) {
+    h->misuse("bitmaps", "bitmap", bmp);
+    return;
+  }
   h->accounting.release("bitmap", bmp);
 }
 
@@ -47,7 +59,7 @@ void release(TaviskBitmap* bmp) {
 int32_t load(TaviskBitmap* bmp, const char* path, size_t length, int32_t) {
   Host::Impl* h = live();
   if (h == nullptr) return TAVISK_IMAGE_FILEERROR;
-  Bitmap* bitmap = h->find_bitmap(bmp);
+  Bitmap* bitmap = bitmap_of(*h, bmp);
   if (bitmap == nullptr) return TAVISK_IMAGE_FILEERROR;
   const std::string given = text_of(path, length);
   int32_t code = TAVISK_IMAGE_FILEERROR;
@@ -61,13 +73,13 @@ int32_t load(TaviskBitmap* bmp, const char* path, size_t length, int32_t) {
 
 int32_t width(const TaviskBitmap* bmp) {
   Host::Impl* h = live();
-  const Bitmap* bitmap = h == nullptr ? nullptr : h->find_bitmap(bmp);
+  const Bitmap* bitmap = h == nullptr ? nullptr : bitmap_of(*h, bmp);
   return bitmap == nullptr ? 0 : bitmap->image.width;
 }
 
 int32_t height(const TaviskBitmap* bmp) {
   Host::Impl* h = live();
-  const Bitmap* bitmap = h == nullptr ? nullptr : h->find_bitmap(bmp);
+  const Bitmap* bitmap = h == nullptr ? nullptr : bitmap_of(*h, bmp);
   return bitmap == nullptr ? 0 : bitmap->image.height;
 }
 

@@ -49,6 +49,8 @@ int32_t register_command(int32_t plugin_type, int32_t sdk_api_version, int32_t i
                          const char* name, size_t name_length, const TaviskCommandRecord* record) {
   Host::Impl* h = live();
   if (h == nullptr) return 0;
+  if (record != nullptr && record->icon != nullptr && h->find_bitmap(record->icon) == nullptr)
+    h->misuse("commands", "bitmap", record->icon);
   std::string text = text_of(name, name_length);
   std::string why = refusal(*h, plugin_type, sdk_api_version, id, record);
   // A command nobody could find in a menu is no registration.

@@ -2,6 +2,7 @@
 // plug-in creates, copies, reads and writes, among them the custom-data
 // value of spline data, writable in place.
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "abi/scene.h"
@@ -13,22 +14,42 @@ namespace {
 using namespace scene_entries;
 
 // The container behind a handle, or null (no host, or not a live container).
-Container* live_container(const TaviskContainer* b) {
+Container* live_container(const TaviskContainer* b, Where where = __builtin_FUNCTION()) {
   Host* h = Host::current();
-  return h != nullptr ? container_of(*h, b) : nullptr;
+  return h != nullptr ? container_of(*h, b, where) : nullptr;
+}
+
+// The kind words of the read log, by value type.
+template <class T>
+constexpr const char* kKindWord = "";
+template <> constexpr const char* kKindWord<int32_t> = "int";
+template <> constexpr const char* kKindWord<double> = "float";
+template <> constexpr const char* kKindWord<bool> = "bool";
+template <> constexpr const char* kKindWord<TaviskVector> = "vector";
+template <> constexpr const char* kKindWord<std::string> = "string";
+template <> constexpr const char* kKindWord<SplineData> = "spline";
+
+// A read or write of a container value, for the read log (core.h).
+void note_access(std::string_view kind, int32_t id, const char* word) {
+  Host* h = Host::current();
+  if (h != nullptr && h->journal().reads()) h->journal().add(kind, std::to_string(id) + " " + word);
 }
 
 template <class T>
-const T* value_in(const TaviskContainer* b, int32_t id) {
-  const Container* bc = live_container(b);
+const T* value_in(const TaviskContainer* b, int32_t id, Where where = __builtin_FUNCTION()) {
+  const Container* bc = live_container(b, where);
   if (bc == nullptr) return nullptr;
+  note_access("read", id, kKindWord<T>);
   const auto it = bc->values.find(id);
   return it == bc->values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 template <class T>
-void set_value(TaviskContainer* b, int32_t id, T v) {
-  if (Container* bc = live_container(b)) bc->values.insert_or_assign(id, Value(std::move(v)));
+void set_value(TaviskContainer* b, int32_t id, T v, Where where = __builtin_FUNCTION()) {
+  Container* bc = live_container(b, where);
+  if (bc == nullptr) return;
+  note_access("write", id, kKindWord<T>);
+  bc->values.insert_or_assign(id, Value(std::move(v)));
 }
 
 TaviskContainer* bc_create() {
@@ -97,6 +118,7 @@ TaviskCustomData* bc_get_custom_writable(TaviskContainer* b, int32_t id, int32_t
   if (data_type != TAVISK_SPLINE_DATA_TYPE) return nullptr;
   Container* bc = live_container(b);
   if (bc == nullptr) return nullptr;
+  note_access("read", id, kKindWord<SplineData>);
   const auto it = bc->values.find(id);
   if (it == bc->values.end()) return nullptr;
   return reinterpret_cast<TaviskCustomData*>(std::get_if<SplineData>(&it->second));

@@ -10,8 +10,13 @@
 namespace host {
 
 // The dialog behind a handle when its window is open and laid out as far
-// as the entry needs; null otherwise.
-std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle);
+// as the entry needs; null otherwise.  A handle that is no live dialog is
+// misuse, reported for the calling entry; a closed window is not.
+std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle,
+                                    const char* where = __builtin_FUNCTION());
+// The dialog behind a live handle, open or not; null and misuse otherwise.
+std::shared_ptr<Dialog> dialog_of(Host::Impl& h, TaviskDialog* handle,
+                                  const char* where = __builtin_FUNCTION());
 
 namespace dialog_entries {
 

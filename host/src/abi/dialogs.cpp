@@ -24,13 +24,13 @@ TaviskDialog* create(const TaviskDialogCallbacks* callbacks, void* user) {
 void release(TaviskDialog* handle) {
   Host::Impl* h = live();
   if (h == nullptr) return;
-  if (const auto dlg = h->find_dialog(handle)) h->release_dialog(dlg);
+  if (const auto dlg = dialog_of(*h, handle)) h->release_dialog(dlg);
 }
 
 void set_ids(TaviskDialog* handle, int32_t plugin_id, int32_t sub_id) {
   Host::Impl* h = live();
   if (h == nullptr) return;
-  if (const auto dlg = h->find_dialog(handle)) {
+  if (const auto dlg = dialog_of(*h, handle)) {
     dlg->plugin_id = plugin_id;
     dlg->sub_id = sub_id;
   }
@@ -42,7 +42,7 @@ int32_t open(TaviskDialog* handle, int32_t dlg_type, int32_t plugin_id, int32_t,
              int32_t, int32_t, int32_t sub_id, int32_t) {
   Host::Impl* h = live();
   if (h == nullptr) return 0;
-  const auto dlg = h->find_dialog(handle);
+  const auto dlg = dialog_of(*h, handle);
   if (!dlg) return 0;
   return h->open_window(dlg, dlg_type, plugin_id, sub_id) ? 1 : 0;
 }
@@ -50,7 +50,7 @@ int32_t open(TaviskDialog* handle, int32_t dlg_type, int32_t plugin_id, int32_t,
 int32_t close(TaviskDialog* handle) {
   Host::Impl* h = live();
   if (h == nullptr) return 0;
-  const auto dlg = h->find_dialog(handle);
+  const auto dlg = dialog_of(*h, handle);
   if (!dlg) return 0;
   return h->close_window(dlg, CloseMode::Ask) ? 1 : 0;
 }
@@ -64,6 +64,7 @@ int32_t load_description(TaviskDialog* handle, TaviskResource* res, int32_t id, 
   if (!dlg) return 0;
   const std::string tag = std::to_string(id);
   const Resource* resource = h->find_resource(res);
+  if (resource == nullptr && res != nullptr) h->misuse("dialogs", "resource", res);
   if (resource == nullptr) {
     h->journal.add("description", tag + " error: no resource object");
     return 0;

@@ -91,7 +91,11 @@ int32_t doc_add_undo(TaviskDocument* d, int32_t type, TaviskObject* o) {
   // add_undo refuses an object the document does not own, so the handle
   // needs no test of its own here.
   auto* op = reinterpret_cast<Object*>(o);
-  if (doc == nullptr || !doc->add_undo(type, op)) return 0;
+  if (doc == nullptr) return 0;
+  if (!doc->add_undo(type, op)) {
+    if (op != nullptr && !doc->owns(op)) misuse(*h, "object", op, __builtin_FUNCTION());
+    return 0;
+  }
   Journal& journal = h->journal();
   if (journal.enabled())
     note_undo(*h, type, op);

@@ -32,8 +32,9 @@ bool holds(const Gadget& g, Access access) {
 }
 
 // The gadget of an open window that holds this kind of value, or null.
-Gadget* value_gadget(TaviskDialog* handle, int32_t id, Access access) {
-  const auto dlg = open_dialog(handle);
+Gadget* value_gadget(TaviskDialog* handle, int32_t id, Access access,
+                     const char* where = __builtin_FUNCTION()) {
+  const auto dlg = open_dialog(handle, where);
   if (!dlg) return nullptr;
   Gadget* g = dlg->window->gadget(id);
   return g != nullptr && holds(*g, access) ? g : nullptr;
@@ -49,10 +50,17 @@ void journal(const std::string& text) { live()->journal.add("gadget", text); }
 
 }  // namespace
 
-std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle) {
+std::shared_ptr<Dialog> dialog_of(Host::Impl& h, TaviskDialog* handle,
+                                  const char* where) {
+  auto dlg = h.find_dialog(handle);
+  if (!dlg && handle != nullptr) h.misuse("dialogs", "dialog", handle, where);
+  return dlg;
+}
+
+std::shared_ptr<Dialog> open_dialog(TaviskDialog* handle, const char* where) {
   Host::Impl* h = live();
   if (h == nullptr) return nullptr;
-  auto dlg = h->find_dialog(handle);
+  auto dlg = dialog_of(*h, handle, where);
   return dlg && dlg->window ? dlg : nullptr;
 }
 

@@ -39,8 +39,12 @@ int32_t trans_init(TaviskLinkTranslator* t, TaviskDocument* d) {
 }
 
 // The scene model keeps no links between objects, so there is nothing to
-// translate.
-void trans_translate(TaviskLinkTranslator*, int32_t) {}
+// translate; the request is journaled with the clone it belongs to.
+void trans_translate(TaviskLinkTranslator* t, int32_t flag) {
+  Host* h = Host::current();
+  if (h == nullptr || translator_of(*h, t) == nullptr) return;
+  note(*h, "clone", [&] { return "translate " + std::to_string(flag); });
+}
 
 const TaviskLinkTranslatorTable kLinkTranslators = {
     sizeof(TaviskLinkTranslatorTable), trans_allocate, trans_release, trans_init, trans_translate};

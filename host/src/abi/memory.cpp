@@ -20,12 +20,15 @@ void* allocate(size_t size, const char* file, int32_t line) {
   return block;
 }
 
-// A block the host did not hand out (or already took back) is left alone:
-// freeing it would corrupt the heap.
+// A block the host did not hand out (or already took back) is left alone,
+// since freeing it would corrupt the heap, and reported as misuse.
 void release(void* block) {
   Host::Impl* h = live();
   if (h == nullptr || block == nullptr) return;
-  if (h->abi.blocks.erase(block) == 0) return;
+  if (h->abi.blocks.erase(block) == 0) {
+    h->misuse("memory", "memory", block);
+    return;
+  }
   h->accounting.release("memory", block);
   std::free(block);
 }

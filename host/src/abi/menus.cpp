@@ -10,8 +10,9 @@ void journal(const std::string& kind, const std::string& text) {
   live()->journal.add(kind, text);
 }
 
-Gadget* choice(TaviskDialog* handle, int32_t id) {
-  const auto dlg = open_dialog(handle);
+Gadget* choice(TaviskDialog* handle, int32_t id,
+               const char* where = __builtin_FUNCTION()) {
+  const auto dlg = open_dialog(handle, where);
   if (!dlg) return nullptr;
   Gadget* g = dlg->window->gadget(id);
   return g != nullptr && g->kind == "choice" ? g : nullptr;

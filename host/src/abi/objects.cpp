@@ -3,6 +3,7 @@
 // messages.  Each entry checks its object handle first.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "abi/scene.h"
 #include "abi/scene_entries.h"
@@ -41,9 +42,15 @@ int32_t obj_set_name(TaviskObject* o, const char* text, size_t length) {
   return 1;
 }
 
+// An object read, for the read log (core.h).
+void note_read(Host& h, std::string_view what, const Object* op) {
+  if (h.journal().reads()) h.journal().add("read", std::string(what) + " " + name_of(op));
+}
+
 int32_t obj_get_matrix(TaviskObject* o, TaviskMatrix* out) {
   const Target t = target(o);
   if (!t || out == nullptr) return 0;
+  note_read(*t.host, "matrix", t.op);
   *out = t.op->state.ml;
   return 1;
 }
@@ -59,6 +66,7 @@ int32_t obj_set_matrix(TaviskObject* o, const TaviskMatrix* m) {
 int32_t obj_get_position(TaviskObject* o, TaviskVector* out) {
   const Target t = target(o);
   if (!t || out == nullptr) return 0;
+  note_read(*t.host, "position", t.op);
   *out = t.op->state.ml.off;
   return 1;
 }
@@ -91,6 +99,7 @@ TaviskObject* obj_get_pred(TaviskObject* o) {
 TaviskContainer* obj_get_data(TaviskObject* o) {
   const Target t = target(o);
   if (!t || t.host->faults().should_fail(Fault::ContainerCreate)) return nullptr;
+  note_read(*t.host, "data", t.op);
   return to_handle(new_container(*t.host, t.op->state.params));
 }
 

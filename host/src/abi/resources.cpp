@@ -26,7 +26,11 @@ TaviskResource* create(const char* path, size_t length, int32_t flag) {
 
 void release(TaviskResource* res) {
   Host::Impl* h = live();
-  if (h == nullptr || h->abi.resources.erase(res) == 0) return;
+  if (h == nullptr || res == nullptr) return;
+  if (h->abi.resources.erase(res) == 0) {
+    h->misuse("resources", "resource", res);
+    return;
+  }
   h->accounting.release("resource", res);
 }
 

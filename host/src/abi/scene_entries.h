@@ -70,26 +70,67 @@ inline TaviskContainer* to_handle(Container* bc) { return reinterpret_cast<Tavis
 inline TaviskObjectArray* to_handle(ObjectArray* a) { return reinterpret_cast<TaviskObjectArray*>(a); }
 inline TaviskLinkTranslator* to_handle(Translator* t) { return reinterpret_cast<TaviskLinkTranslator*>(t); }
 
-inline Document* doc_of(Host& h, const TaviskDocument* handle) {
+// The function of the entry that called a helper, for misuse lines (the
+// default argument __builtin_FUNCTION() names the calling function).
+using Where = const char*;
+
+// The table an entry of the scene's sub-tables belongs to, by its function's
+// prefix.
+struct EntryPrefix {
+  std::string_view prefix;
+  std::string_view table;
+};
+constexpr EntryPrefix kEntryPrefixes[] = {{"doc_", "documents"},      {"obj_", "objects"},
+                                          {"bc_", "containers"},      {"array_", "object_arrays"},
+                                          {"trans_", "link_translators"}};
+
+// A handle that is not live as the kind the entry takes: misuse (core.h).
+inline void misuse(Host& h, std::string_view kind, const void* handle, Where where) {
+  std::string_view name = function_name(where);
+  std::string entry = "commands." + std::string(name);
+  for (const EntryPrefix& e : kEntryPrefixes)
+    if (name.substr(0, e.prefix.size()) == e.prefix)
+      entry = std::string(e.table) + "." + std::string(name.substr(e.prefix.size()));
+  report_misuse(h.journal(), h.accounting(), entry, kind, handle);
+}
+
+// Each lookup answers null for a null handle, and for any other handle that
+// is not live as its kind, which it reports as misuse of the calling entry.
+inline Document* doc_of(Host& h, const TaviskDocument* handle, Where where = __builtin_FUNCTION()) {
   Document& doc = h.document();
-  return handle == to_handle(&doc) ? &doc : nullptr;
+  if (handle == to_handle(&doc)) return &doc;
+  if (handle != nullptr) misuse(h, "document", handle, where);
+  return nullptr;
 }
 
-inline Object* object_of(Host& h, const TaviskObject* handle) {
+inline Object* object_of(Host& h, const TaviskObject* handle, Where where = __builtin_FUNCTION()) {
   auto* op = reinterpret_cast<Object*>(const_cast<TaviskObject*>(handle));
-  return h.document().owns(op) ? op : nullptr;
+  if (h.document().owns(op)) return op;
+  if (handle != nullptr) misuse(h, "object", handle, where);
+  return nullptr;
 }
 
-inline Container* container_of(Host& h, const TaviskContainer* handle) {
-  return lookup(handles(h).containers, handle);
+template <class T>
+inline T* checked(Host& h, const std::unordered_map<const void*, std::unique_ptr<T>>& map,
+                  const void* handle, std::string_view kind, Where where) {
+  T* found = lookup(map, handle);
+  if (found == nullptr && handle != nullptr) misuse(h, kind, handle, where);
+  return found;
 }
 
-inline ObjectArray* array_of(Host& h, const TaviskObjectArray* handle) {
-  return lookup(handles(h).arrays, handle);
+inline Container* container_of(Host& h, const TaviskContainer* handle,
+                               Where where = __builtin_FUNCTION()) {
+  return checked(h, handles(h).containers, handle, "container", where);
 }
 
-inline Translator* translator_of(Host& h, const TaviskLinkTranslator* handle) {
-  return lookup(handles(h).translators, handle);
+inline ObjectArray* array_of(Host& h, const TaviskObjectArray* handle,
+                             Where where = __builtin_FUNCTION()) {
+  return checked(h, handles(h).arrays, handle, "objectarray", where);
+}
+
+inline Translator* translator_of(Host& h, const TaviskLinkTranslator* handle,
+                                 Where where = __builtin_FUNCTION()) {
+  return checked(h, handles(h).translators, handle, "translator", where);
 }
 
 // The live host with a valid object, for the many entries that need both.
@@ -99,10 +140,10 @@ struct Target {
   explicit operator bool() const { return op != nullptr; }
 };
 
-inline Target target(TaviskObject* handle) {
+inline Target target(TaviskObject* handle, Where where = __builtin_FUNCTION()) {
   Host* h = Host::current();
   if (h == nullptr) return {};
-  return {h, object_of(*h, handle)};
+  return {h, object_of(*h, handle, where)};
 }
 
 // A count as the table answers it, capped at the largest int32.

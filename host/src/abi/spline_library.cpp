@@ -37,7 +37,11 @@ void mirror_spline(TaviskCustomData* data) {
   Host* h = Host::current();
   if (h == nullptr) return;
   SplineData* spline = spline_of(*h, data);
-  if (spline == nullptr) return;
+  if (spline == nullptr) {
+    if (data != nullptr) report_misuse(h->journal(), h->accounting(), "spline_library.mirror",
+                                       "spline data", data);
+    return;
+  }
   for (SplineKnot& knot : spline->knots) knot.value = -knot.value;
   note(*h, "spline", [&] { return "mirror " + std::to_string(spline->knots.size()); });
 }

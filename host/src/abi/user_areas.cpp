@@ -18,18 +18,27 @@ struct DrawMode {
 // Mode 1 is the smooth scaling that banners ask for.
 constexpr std::array<DrawMode, 2> kModes{{{0, Filter::Nearest}, {1, Filter::Bilinear}}};
 
+// The area behind a live handle; any other handle is misuse.
+std::shared_ptr<UserArea> area_of(Host::Impl& h, TaviskUserArea* handle,
+                                  const char* where = __builtin_FUNCTION()) {
+  auto area = h.find_area(handle);
+  if (!area && handle != nullptr) h.misuse("user_areas", "userarea", handle, where);
+  return area;
+}
+
 // The attached area behind a handle, or null.
-UserArea* attached(TaviskUserArea* handle) {
+UserArea* attached(TaviskUserArea* handle,
+                   const char* where = __builtin_FUNCTION()) {
   Host::Impl* h = live();
   if (h == nullptr) return nullptr;
-  const auto area = h->find_area(handle);
+  const auto area = area_of(*h, handle, where);
   return area && area->dialog != nullptr ? area.get() : nullptr;
 }
 
 void release(TaviskUserArea* handle) {
   Host::Impl* h = live();
   if (h == nullptr) return;
-  const auto area = h->find_area(handle);
+  const auto area = area_of(*h, handle);
   if (!area) return;
   if (area->dialog != nullptr && area->dialog->window)
     if (Gadget* g = area->dialog->window->gadget(area->gadget); g != nullptr && g->area == area.get())
@@ -61,6 +70,7 @@ int32_t draw_bitmap(TaviskUserArea* handle, TaviskBitmap* bmp, int32_t dx, int32
                              std::to_string(sy) + " " + std::to_string(sw) + " " +
                              std::to_string(sh) + " " + std::to_string(mode));
   const Bitmap* source = h->find_bitmap(bmp);
+  if (source == nullptr && bmp != nullptr) h->misuse("user_areas", "bitmap", bmp);
   const auto it = std::find_if(kModes.begin(), kModes.end(),
                                [mode](const DrawMode& m) { return m.mode == mode; });
   if (source == nullptr || it == kModes.end()) return 0;
@@ -86,7 +96,7 @@ int32_t fill_rect(TaviskUserArea* handle, int32_t x1, int32_t y1, int32_t x2, in
 int32_t redraw(TaviskUserArea* handle) {
   Host::Impl* h = live();
   if (h == nullptr) return 0;
-  const auto area = h->find_area(handle);
+  const auto area = area_of(*h, handle);
   return area && h->paint_area(*area) ? 1 : 0;
 }
 

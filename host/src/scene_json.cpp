@@ -656,51 +656,69 @@ class Parser {
     return fail(i, "invalid literal");
   }
 
+  static bool number_char(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+  }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  // The number at i; i goes past it.  Integers of up to 18 digits are added
+  // up while their grammar is checked; the rest go through std::from_chars.
   bool number(std::size_t& i) {
     const std::size_t start = i;
-    std::size_t j = i;
-    if (in_[j] == '-') ++j;
-    if (!digit(j)) return fail(start, "invalid number: a digit must follow '-'");
-    if (in_[j] == '0') {
+    std::string_view text;
+    std::size_t end = start;
+    while (true) {  // the whole token, reading more of a pipe if it is cut off
+      text = in_.text();
+      end = start;
+      while (end < text.size() && number_char(text[end])) ++end;
+      if (end < text.size() || !in_.has(end)) break;
+    }
+    const std::string_view token = text.substr(start, end - start);
+    const std::size_t n = token.size();
+    std::size_t j = 0;
+    const bool negative = token[0] == '-';
+    if (negative) ++j;
+    if (j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow '-'");
+    std::uint64_t sum = 0;
+    std::size_t digits = 0;
+    if (token[j] == '0') {
       ++j;
     } else {
-      while (digit(j)) ++j;
+      for (; j < n && is_digit(token[j]); ++j, ++digits) sum = sum * 10 + static_cast<std::uint64_t>(token[j] - '0');
     }
     bool integer = true;
-    if (in_.has(j) && in_[j] == '.') {
+    if (j < n && token[j] == '.') {
       integer = false;
-      if (!digit(++j)) return fail(j, "invalid number: a digit must follow '.'");
-      while (digit(j)) ++j;
+      if (++j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow '.'");
+      while (j < n && is_digit(token[j])) ++j;
     }
-    if (in_.has(j) && (in_[j] == 'e' || in_[j] == 'E')) {
+    if (j < n && (token[j] == 'e' || token[j] == 'E')) {
       integer = false;
       ++j;
-      if (in_.has(j) && (in_[j] == '+' || in_[j] == '-')) ++j;
-      if (!digit(j)) return fail(j, "invalid number: a digit must follow the exponent");
-      while (digit(j)) ++j;
+      if (j < n && (token[j] == '+' || token[j] == '-')) ++j;
+      if (j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow the exponent");
+      while (j < n && is_digit(token[j])) ++j;
     }
-    const std::string_view token = in_.text().substr(start, j - start);
-    const char* first = token.data();
-    const char* last = first + token.size();
+    if (j != n) return fail(start + j, "invalid number");
     num_.is_integer = integer;
-    num_.fits = false;
-    if (integer) {
-      const auto r = std::from_chars(first, last, num_.integer);
-      num_.fits = r.ec == std::errc();
+    num_.fits = integer && digits <= 18;
+    if (num_.fits) {
+      num_.integer = negative ? -static_cast<std::int64_t>(sum) : static_cast<std::int64_t>(sum);
+      num_.real = sum == 0 ? (negative ? -0.0 : 0.0) : static_cast<double>(num_.integer);
+      i = end;
+      return true;
     }
-    if (num_.fits && num_.integer != 0) {
-      num_.real = static_cast<double>(num_.integer);
-    } else {
-      const auto r = std::from_chars(first, last, num_.real);
-      if (r.ec != std::errc()) {
-        // Out of range: too large, or so small that it would read as zero.
-        const bool huge = std::isinf(std::strtod(std::string(token).c_str(), nullptr));
-        return fail(start, std::string(huge ? "number overflow" : "number underflow") + " parsing '" +
-                               scene_text::shown(token) + "'" +
-                               (huge ? ": too large for a double" : ": too small for a double, it is not 0"));
-      }
+    const char* first = token.data();
+    const char* last = first + n;
+    if (integer) num_.fits = std::from_chars(first, last, num_.integer).ec == std::errc();
+    if (std::from_chars(first, last, num_.real).ec != std::errc()) {
+      // Out of range: too large, or so small that it would read as zero.
+      const bool huge = std::isinf(std::strtod(std::string(token).c_str(), nullptr));
+      return fail(start, std::string(huge ? "number overflow" : "number underflow") + " parsing '" +
+                             scene_text::shown(token) + "'" +
+                             (huge ? ": too large for a double" : ": too small for a double, it is not 0"));
     }
-    i = j;
+    i = end;
     return true;
   }
 

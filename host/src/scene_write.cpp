@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -51,79 +52,93 @@ std::optional<std::string> not_writable(const ObjectState& s) {
 // A buffer that goes to the stream whenever it holds a piece's worth.
 class Out {
  public:
-  explicit Out(std::ostream& stream) : stream_(stream) { text_.reserve(kPiece + 4096); }
-  ~Out() = default;
+  explicit Out(std::ostream& stream) : stream_(stream) {}
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
 
   Out& operator<<(std::string_view s) {
-    text_ += s;
+    if (s.size() > kRoom - used_) {
+      flush();
+      if (s.size() > kRoom) {
+        stream_.write(s.data(), static_cast<std::streamsize>(s.size()));
+        return *this;
+      }
+    }
+    std::memcpy(buffer_ + used_, s.data(), s.size());
+    used_ += s.size();
     return *this;
   }
   Out& operator<<(char c) {
-    text_ += c;
+    room(1);
+    buffer_[used_++] = c;
     return *this;
   }
   void integer(std::int64_t v) {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    text_.append(buffer, r.ptr);
+    room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + kRoom, v).ptr - buffer_);
   }
   // Shortest text that reads back as the same double; always with a point
   // or an exponent, so that it reads back as a float (and -0.0 keeps its
   // sign).  Only finite numbers get here.
   void number(double v) {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    const std::string_view digits(buffer, static_cast<std::size_t>(r.ptr - buffer));
-    text_ += digits;
-    if (digits.find_first_of(".e") == std::string_view::npos) text_ += ".0";
+    room(40);
+    char* const first = buffer_ + used_;
+    char* const last = std::to_chars(first, buffer_ + kRoom, v).ptr;
+    bool plain = true;
+    for (const char* p = first; p != last && plain; ++p) plain = *p != '.' && *p != 'e';
+    used_ = static_cast<std::size_t>(last - buffer_);
+    if (plain) *this << std::string_view(".0");
   }
   void string(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
-    text_ += '"';
-    for (const char ch : s) {
-      const auto c = static_cast<unsigned char>(ch);
+    *this << '"';
+    std::size_t plain = 0;  // bytes since the last escape, written in one go
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      const auto c = static_cast<unsigned char>(s[k]);
+      if (c >= 0x20 && c != '"' && c != '\\') continue;
+      *this << s.substr(plain, k - plain);
+      plain = k + 1;
       switch (c) {
-        case '"': text_ += "\\\""; break;
-        case '\\': text_ += "\\\\"; break;
-        case '\n': text_ += "\\n"; break;
-        case '\t': text_ += "\\t"; break;
-        case '\r': text_ += "\\r"; break;
-        case '\b': text_ += "\\b"; break;
-        case '\f': text_ += "\\f"; break;
-        default:
-          if (c < 0x20) {
-            text_ += "\\u00";
-            text_ += kHex[c >> 4];
-            text_ += kHex[c & 15];
-          } else {
-            text_ += ch;
-          }
+        case '"': *this << "\\\""; break;
+        case '\\': *this << "\\\\"; break;
+        case '\n': *this << "\\n"; break;
+        case '\t': *this << "\\t"; break;
+        case '\r': *this << "\\r"; break;
+        case '\b': *this << "\\b"; break;
+        case '\f': *this << "\\f"; break;
+        default: {
+          const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+          *this << std::string_view(escape, sizeof escape);
+        }
       }
     }
-    text_ += '"';
+    *this << s.substr(plain) << '"';
   }
   void vector(const TaviskVector& v) {
-    text_ += '[';
+    *this << '[';
     number(v.x);
-    text_ += ", ";
+    *this << ", ";
     number(v.y);
-    text_ += ", ";
+    *this << ", ";
     number(v.z);
-    text_ += ']';
+    *this << ']';
   }
-  void maybe_flush() {
-    if (text_.size() >= kPiece) flush();
-  }
+  void maybe_flush() {}  // the buffer flushes itself when full
   bool flush() {
-    stream_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-    text_.clear();
+    stream_.write(buffer_, static_cast<std::streamsize>(used_));
+    used_ = 0;
     return static_cast<bool>(stream_);
   }
 
  private:
-  static constexpr std::size_t kPiece = 1 << 16;
+  static constexpr std::size_t kRoom = 1 << 16;
+  void room(std::size_t n) {
+    if (kRoom - used_ < n) flush();
+  }
+
   std::ostream& stream_;
-  std::string text_;
+  char buffer_[kRoom];
+  std::size_t used_ = 0;
 };
 
 void put_value(Out& out, const Value& value) {

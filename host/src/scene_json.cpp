@@ -38,10 +38,11 @@ namespace {
 
 std::string quote(std::string_view s) { return scene_text::quoted(s); }
 
-// Deeper nesting is refused.  A hierarchy of n objects nests 2n + 4 levels
-// ("children" arrays and the objects in them), so this admits hierarchies of
-// about 250,000 levels; it bounds the memory a hostile file can claim.
-constexpr std::size_t kMaxNesting = 500000;
+// Deeper nesting is refused.  A hierarchy of n objects nests 2n + 2 levels
+// (the scene, "objects", then each object and its "children"), so this
+// admits hierarchies of 299,999 levels; it bounds the memory a hostile file
+// can claim (some 50 bytes a level).
+constexpr std::size_t kMaxNesting = 600000;
 
 constexpr std::size_t kTop = static_cast<std::size_t>(-1);
 
@@ -678,7 +679,7 @@ class Parser {
     std::size_t j = 0;
     const bool negative = token[0] == '-';
     if (negative) ++j;
-    if (j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow '-'");
+    if (j == n || !is_digit(token[j])) return fail(start, "invalid number: a digit must follow '-'");
     std::uint64_t sum = 0;
     std::size_t digits = 0;
     if (token[j] == '0') {

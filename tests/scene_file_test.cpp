@@ -226,6 +226,7 @@ const Malformed kMalformed[] = {
      "surrogate"},
     {"raw control character", "{\"objects\": [{\"name\": \"a\tb\", \"type\": 5100}]}", "1:25", nullptr,
      "must be escaped"},
+    {"raw control character in a member name", "{\"obj\x01" "ects\": []}", "1:6", nullptr, "must be escaped"},
     {"unknown escape", kObj + R"("params": {"1": {"string": "\q"}}}]})", nullptr, "\\q", "unknown escape"},
     {"leading zero", kObj + R"("points": [[01, 0, 0]]}]})", nullptr, "1, 0, 0", "invalid number"},
     {"fraction without digits", kObj + R"("points": [[1., 0, 0]]}]})", nullptr, ", 0, 0]]", "a digit must follow '.'"},
@@ -262,6 +263,17 @@ TEST_P(SceneFileMalformed, NamesThePlaceAndLeavesTheDocumentAlone) {
   ASSERT_TRUE(c.where != nullptr || c.text.find(c.at) != std::string::npos);
   EXPECT_EQ(error->message.substr(0, where.size()), where) << error->message;
   EXPECT_NE(error->message.find(c.message), std::string::npos) << error->message;
+  EXPECT_TRUE(doc.same_as(reference));
+
+  // The same text from a pipe, a byte at a time, gets the same answer.
+  std::size_t at = 0;
+  const host::SceneSource byte_by_byte = [&](std::string& out) {
+    if (at < c.text.size()) out += c.text[at++];
+    return at < c.text.size();
+  };
+  const auto piecewise = host::load_scene(byte_by_byte, doc);
+  ASSERT_TRUE(piecewise);
+  EXPECT_EQ(piecewise->message, error->message);
   EXPECT_TRUE(doc.same_as(reference));
 }
 

@@ -813,7 +813,11 @@ class Parser {
         if (!escape(j)) return false;
         continue;
       }
-      if (c < 0x20) return fail(j, "invalid string: control character " + scene_text::shown(std::string_view(&text[j], 1)) + " must be escaped");
+      if (c < 0x20) {
+        const char control = static_cast<char>(c);
+        return fail(j, "invalid string: control character " + scene_text::shown(std::string_view(&control, 1)) +
+                           " must be escaped");
+      }
       in_.has(j + 3);  // a whole sequence, where the file has one
       const std::size_t n = scene_text::utf8_length(in_.text(), j);
       if (n == 0) return fail(j, "invalid string: ill-formed UTF-8 byte");

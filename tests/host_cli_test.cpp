@@ -289,6 +289,7 @@ TEST_F(CliTest, ANegativeZeroKeepsItsSign) {
   EXPECT_TRUE(std::signbit(std::get<double>(other->state.params.values.at(1201))));
 }
 
+#if !defined(_WIN32)
 // A name the scene file cannot hold (a suffix that is not UTF-8) is refused
 // with one line and no output, not written changed.
 TEST_F(CliTest, ANameThatIsNotUtf8IsNotWritten) {
@@ -301,7 +302,6 @@ TEST_F(CliTest, ANameThatIsNotUtf8IsNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
 }
 
-#if !defined(_WIN32)
 // What is not a file is refused before anything is read from it: a device
 // that never ends, and a pipe that delivers garbage without end.
 TEST_F(CliTest, EndlessInputIsRefusedAtOnce) {

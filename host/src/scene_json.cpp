@@ -657,50 +657,57 @@ class Parser {
     return fail(i, "invalid literal");
   }
 
-  static bool number_char(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-  }
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
   // The number at i; i goes past it.  Integers of up to 18 digits are added
   // up while their grammar is checked; the rest go through std::from_chars.
   bool number(std::size_t& i) {
     const std::size_t start = i;
-    std::string_view text;
-    std::size_t end = start;
-    while (true) {  // the whole token, reading more of a pipe if it is cut off
-      text = in_.text();
-      end = start;
-      while (end < text.size() && number_char(text[end])) ++end;
-      if (end < text.size() || !in_.has(end)) break;
-    }
-    const std::string_view token = text.substr(start, end - start);
-    const std::size_t n = token.size();
-    std::size_t j = 0;
-    const bool negative = token[0] == '-';
-    if (negative) ++j;
-    if (j == n || !is_digit(token[j])) return fail(start, "invalid number: a digit must follow '-'");
+    std::string_view token;
+    std::size_t j = 0, digits = 0;
     std::uint64_t sum = 0;
-    std::size_t digits = 0;
-    if (token[j] == '0') {
-      ++j;
-    } else {
-      for (; j < n && is_digit(token[j]); ++j, ++digits) sum = sum * 10 + static_cast<std::uint64_t>(token[j] - '0');
+    bool negative = false, integer = true;
+    // One pass over the text there is; a number cut off by the end of a
+    // piece of a pipe is read again once the next piece is there.
+    for (bool again = true; again;) {
+      const std::string_view text = in_.text().substr(start);
+      const std::size_t n = text.size();
+      const auto ended = [&](std::size_t k) { return k == n && !(again = in_.has(start + n)); };
+      again = false;
+      j = digits = sum = 0;
+      integer = true;
+      negative = text[0] == '-';
+      if (negative) ++j;
+      if (j == n && !ended(j)) continue;
+      if (j == n || !is_digit(text[j])) return fail(start, "invalid number: a digit must follow '-'");
+      if (text[j] == '0') {
+        ++j;
+      } else {
+        for (; j < n && is_digit(text[j]); ++j, ++digits) sum = sum * 10 + static_cast<std::uint64_t>(text[j] - '0');
+      }
+      if (j == n && !ended(j)) continue;
+      if (j < n && text[j] == '.') {
+        integer = false;
+        if (++j == n && !ended(j)) continue;
+        if (j == n || !is_digit(text[j])) return fail(start + j, "invalid number: a digit must follow '.'");
+        while (j < n && is_digit(text[j])) ++j;
+        if (j == n && !ended(j)) continue;
+      }
+      if (j < n && (text[j] == 'e' || text[j] == 'E')) {
+        integer = false;
+        if (++j == n && !ended(j)) continue;
+        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j == n && !ended(j)) continue;
+        if (j == n || !is_digit(text[j])) return fail(start + j, "invalid number: a digit must follow the exponent");
+        while (j < n && is_digit(text[j])) ++j;
+        if (j == n && !ended(j)) continue;
+      }
+      if (j < n && (is_digit(text[j]) || text[j] == '.' || text[j] == '-' || text[j] == '+'))
+        return fail(start + j, "invalid number");
+      token = text.substr(0, j);
     }
-    bool integer = true;
-    if (j < n && token[j] == '.') {
-      integer = false;
-      if (++j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow '.'");
-      while (j < n && is_digit(token[j])) ++j;
-    }
-    if (j < n && (token[j] == 'e' || token[j] == 'E')) {
-      integer = false;
-      ++j;
-      if (j < n && (token[j] == '+' || token[j] == '-')) ++j;
-      if (j == n || !is_digit(token[j])) return fail(start + j, "invalid number: a digit must follow the exponent");
-      while (j < n && is_digit(token[j])) ++j;
-    }
-    if (j != n) return fail(start + j, "invalid number");
+    const std::size_t n = token.size();
+    const std::size_t end = start + n;
     num_.is_integer = integer;
     num_.fits = integer && digits <= 18;
     if (num_.fits) {

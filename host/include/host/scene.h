@@ -270,7 +270,8 @@ std::optional<SceneError> load_scene(const SceneSource& more, Document& doc);
 // The scene file at path (a regular file or a pipe, read as it arrives).
 // Every error names the file: "PATH:LINE:COL: what", "cannot read scene
 // PATH: the system's reason", or what kind of thing PATH is instead.
-// Running out of memory throws std::bad_alloc, with doc unchanged.
+// Running out of memory throws std::bad_alloc (doc may then hold part of
+// the scene, when memory ran out while its objects were being made).
 std::optional<SceneError> load_scene_file(const std::string& path, Document& doc);
 
 // Writes the document as scene text, a piece at a time, doubles so that

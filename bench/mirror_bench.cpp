@@ -1,9 +1,14 @@
 // mirror_bench.cpp - whole mirror runs on large objects, as the mirror button
 // does them (undo on), each beside its floor: a plain loop doing only the data
 // work that cannot be avoided (one copy of the object's data for the undo
-// snapshot, the negation, the polygon reversal).  Prints a table of case,
-// time, floor, ratio to the floor and peak memory.
+// snapshot, the negation, the polygon reversal), fresh (its snapshot
+// allocated inside the clock, as the mirror's is) and warm (its snapshot's
+// memory touched before the clock).  Prints a table of case, time, both
+// floors, the ratios to them, peak memory and the page faults of the press.
 #include <benchmark/benchmark.h>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +62,17 @@ constexpr std::int32_t kCommand = 1024416;
 constexpr std::int32_t kMirror = 10022;
 
 using Clock = std::chrono::steady_clock;
+
+// Minor page faults of the process so far: the first touch of new memory.
+long PageFaults() {
+#if defined(_WIN32)
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+#endif
+}
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
@@ -147,6 +163,7 @@ struct Result {
   double warm_floor = 0;
   std::size_t peak = 0;
   std::size_t data = 0;
+  long faults = -1;  // page faults during the press (or the undo), fewest of the runs
 };
 std::map<std::string, Result>& Results() {
   static std::map<std::string, Result> results;
@@ -292,14 +309,19 @@ void Case(benchmark::State& state, const std::string& name, bool journal, bool u
     }
     const std::size_t base = g_current.load();
     g_peak.store(base);
+    long f0 = PageFaults();
     auto t0 = Clock::now();
     run.host->click(run.dialog, kMirror);
     auto t1 = Clock::now();
+    long f1 = PageFaults();
     if (undo) {
+      f0 = PageFaults();
       t0 = Clock::now();
       run.host->document().undo();
       t1 = Clock::now();
+      f1 = PageFaults();
     }
+    if (result.faults < 0 || f1 - f0 < result.faults) result.faults = f1 - f0;
     const double seconds = Seconds(t0, t1);
     state.SetIterationTime(seconds);
     // The least of the iterations: each starts a fresh host and scene, and
@@ -407,11 +429,12 @@ void RegisterAll() {
 }
 
 void PrintTable() {
-  std::printf("\n%-36s %10s %11s %11s %8s %8s %11s\n", "case", "time (ms)", "fresh (ms)", "warm (ms)",
-              "/fresh", "/warm", "peak (MiB)");
+  std::printf("\n%-36s %10s %11s %11s %8s %8s %11s %8s\n", "case", "time (ms)", "fresh (ms)", "warm (ms)",
+              "/fresh", "/warm", "peak (MiB)", "faults");
   for (const auto& [name, r] : Results())
-    std::printf("%-36s %10.3f %11.2f %11.2f %8.2f %8.2f %11.1f\n", name.c_str(), r.seconds * 1e3, r.floor * 1e3,
-                r.warm_floor * 1e3, r.seconds / r.floor, r.seconds / r.warm_floor, double(r.peak) / (1 << 20));
+    std::printf("%-36s %10.3f %11.2f %11.2f %8.2f %8.2f %11.1f %8ld\n", name.c_str(), r.seconds * 1e3,
+                r.floor * 1e3, r.warm_floor * 1e3, r.seconds / r.floor, r.seconds / r.warm_floor,
+                double(r.peak) / (1 << 20), r.faults);
   const auto small = Results().find("4 siblings 10k");
   const auto large = Results().find("4 siblings 100k");
   if (small != Results().end() && large != Results().end())

@@ -6,7 +6,7 @@
 # to the mirror benchmark (e.g. --benchmark_filter=mesh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh libbenchmark-dev
+bash scripts/setup.sh libbenchmark-dev python3
 cmake --preset default -DTAVISK_BUILD_BENCH=ON >/dev/null
 cmake --build --preset default --target tavisk_bench tavisk_cli_bench
 build/default/tavisk_bench "$@"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -273,6 +274,29 @@ TEST_P(CliBadInputTest, IsOneLineOnStderrExitTwoAndNoFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const auto& p) { return host_test::case_name(p.param.what); });
 
+// The report names what the run changed, found from the run's undo step:
+// a mirrored object, a clone (new), and nothing after undo.  Other, which
+// the run does not touch, is never named.
+TEST_F(CliTest, TheReportNamesWhatChanged) {
+  const std::string scene = folder_.write("two.json", R"({"objects": [
+    {"name": "Cube", "type": 5100, "matrix": {"off": [1, 2, 3]}, "points": [[1, 0, 0]],
+     "children": [{"name": "Kid", "type": 5140, "matrix": {"off": [1, 0, 0]}}]},
+    {"name": "Other", "type": 5140, "matrix": {"off": [5, 0, 0]}}], "selection": ["Cube"]})");
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {{"", "objects changed: 2 (Cube, Kid)\n"},
+                        {"--set 10008=on", "objects changed: 2 (Cube_mirror, Kid)\n"},
+                        {"--undo", "objects changed: 0\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(shell_word(scene) + " " + c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
 // The integer -0 in a float member is written back as -0.0, not 0.
 TEST_F(CliTest, ANegativeZeroKeepsItsSign) {
   const std::string scene = folder_.write("zero.json", R"({"objects": [
@@ -333,8 +357,11 @@ TEST_F(CliTest, OutOfMemoryWhileReadingIsOneLine) {
     o.err = slurp(err);
     return o;
   };
+  // memcheck, following children, cannot start within the limit either.
+  if (const char* preload = std::getenv("LD_PRELOAD"); preload != nullptr && std::strstr(preload, "vgpreload"))
+    GTEST_SKIP() << "under valgrind";
   if (limited(scene_).code != 0)
-    GTEST_SKIP() << "the host cannot start within the limit (a sanitizer or valgrind reserves more)";
+    GTEST_SKIP() << "the host cannot start within the limit (a sanitizer reserves more)";
   std::string big = R"({"objects": [{"name": "A", "type": "polygon", "points": [)";
   for (int k = 0; k < 3000000; ++k) big += "[0,0,0],";
   big += "[0,0,0]]}]}";

@@ -293,7 +293,9 @@ TEST_F(CliTest, TheReportNamesWhatChanged) {
     SCOPED_TRACE(c.args);
     const Outcome r = run(shell_word(scene) + " " + c.args);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    std::string out = r.out;
+    std::erase(out, '\r');  // Windows writes text lines with CR LF
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
 }
 

@@ -1,9 +1,14 @@
 // mirror_bench.cpp - whole mirror runs on large objects, as the mirror button
 // does them (undo on), each beside its floor: a plain loop doing only the data
 // work that cannot be avoided (one copy of the object's data for the undo
-// snapshot, the negation, the polygon reversal).  Prints a table of case,
-// time, floor, ratio to the floor and peak memory.
+// snapshot, the negation, the polygon reversal), fresh (its snapshot
+// allocated inside the clock, as the mirror's is) and warm (its snapshot's
+// memory touched before the clock).  Prints a table of case, time, both
+// floors, the ratios to them, peak memory and the page faults of the press.
 #include <benchmark/benchmark.h>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +62,17 @@ constexpr std::int32_t kCommand = 1024416;
 constexpr std::int32_t kMirror = 10022;
 
 using Clock = std::chrono::steady_clock;
+
+// Minor page faults of the process so far: the first touch of new memory.
+long PageFaults() {
+#if defined(_WIN32)
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+#endif
+}
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
@@ -143,9 +159,11 @@ Run Start(bool journal) {
 
 struct Result {
   double seconds = 0;
-  double floor = 0;
+  double floor = 0;       // fresh
+  double warm_floor = 0;
   std::size_t peak = 0;
   std::size_t data = 0;
+  long faults = -1;  // page faults during the press (or the undo), fewest of the runs
 };
 std::map<std::string, Result>& Results() {
   static std::map<std::string, Result> results;
@@ -154,13 +172,37 @@ std::map<std::string, Result>& Results() {
 
 // ---- floors --------------------------------------------------------------
 // Each floor works on its own copy of the data, made before the clock starts,
-// as the host's object holds its data before the press.
-double FloorPoints(const host::ObjectState& s, bool reverse) {
+// as the host's object holds its data before the press.  A fresh floor
+// allocates its snapshot inside the clock, as the mirror must, and so pays
+// the first touch of every new page; a warm floor copies into a snapshot
+// whose memory was allocated and touched before the clock: no allocation,
+// no page faults, only the copy and the arithmetic.
+
+// A snapshot buffer: allocated now (warm) or inside the clock (fresh).
+template <class T>
+struct Snapshot {
+  std::vector<T> data;
+  Snapshot(std::size_t n, bool warm) {
+    if (warm) data.assign(n, T{});
+  }
+  void take(const std::vector<T>& from) {
+    if (data.size() == from.size())
+      std::copy(from.begin(), from.end(), data.begin());
+    else
+      data = from;
+  }
+};
+
+double FloorPoints(const host::ObjectState& s, bool reverse, bool warm) {
   std::vector<TaviskVector> points = s.points;
   std::vector<host::Polygon> polys = s.polygons;
+  Snapshot<TaviskVector> snap(points.size(), warm);
+  Snapshot<host::Polygon> poly_snap(polys.size(), warm);
   const auto t0 = Clock::now();
-  std::vector<TaviskVector> snapshot = points;  // the undo snapshot
-  std::vector<host::Polygon> poly_snapshot = polys;
+  snap.take(points);  // the undo snapshot
+  poly_snap.take(polys);
+  std::vector<TaviskVector>& snapshot = snap.data;
+  std::vector<host::Polygon>& poly_snapshot = poly_snap.data;
   for (TaviskVector& p : points) p.x = -p.x;
   if (reverse)
     for (host::Polygon& p : polys) std::swap(p.b, p.d);
@@ -172,12 +214,16 @@ double FloorPoints(const host::ObjectState& s, bool reverse) {
   return Seconds(t0, Clock::now());
 }
 
-double FloorTangents(const host::ObjectState& s) {
+double FloorTangents(const host::ObjectState& s, bool warm) {
   std::vector<TaviskVector> points = s.points;
   std::vector<host::Tangent> tangents = s.tangents;
+  Snapshot<TaviskVector> snap(points.size(), warm);
+  Snapshot<host::Tangent> tangent_snap(tangents.size(), warm);
   const auto t0 = Clock::now();
-  std::vector<TaviskVector> snapshot = points;
-  std::vector<host::Tangent> tangent_snapshot = tangents;
+  snap.take(points);
+  tangent_snap.take(tangents);
+  std::vector<TaviskVector>& snapshot = snap.data;
+  std::vector<host::Tangent>& tangent_snapshot = tangent_snap.data;
   for (TaviskVector& p : points) p.x = -p.x;
   for (host::Tangent& t : tangents) {
     t.a.x = -t.a.x;
@@ -194,12 +240,14 @@ double FloorTangents(const host::ObjectState& s) {
 // The lattice exchange along the axis (0 X, 1 Y, 2 Z), line by line in the
 // walk order the mirror uses for that axis: X walks z, y, then x; Y walks
 // z, x, then y; Z walks y, x, then z.
-double FloorLattice(const host::ObjectState& s, int n, int axis) {
+double FloorLattice(const host::ObjectState& s, int n, int axis, bool warm) {
   std::vector<TaviskVector> points = s.points;
   const std::size_t nn = std::size_t(n);
   const auto index = [nn](std::size_t x, std::size_t y, std::size_t z) { return x + nn * y + nn * nn * z; };
+  Snapshot<TaviskVector> snap(points.size(), warm);
   const auto t0 = Clock::now();
-  std::vector<TaviskVector> snapshot = points;
+  snap.take(points);
+  std::vector<TaviskVector>& snapshot = snap.data;
   for (std::size_t outer = 0; outer < nn; ++outer)
     for (std::size_t middle = 0; middle < nn; ++middle)
       for (std::size_t k = 0; k < nn / 2; ++k) {
@@ -220,15 +268,24 @@ double FloorLattice(const host::ObjectState& s, int n, int axis) {
 }
 
 // Many small objects: each one's data copied for its snapshot and mirrored.
-double FloorSmallObjects(int count) {
+// Warm, the snapshots are objects of the same shape made before the clock,
+// so that copying into them allocates nothing.
+double FloorSmallObjects(int count, bool warm) {
   const host::ObjectState one = Small("n");
   std::vector<host::ObjectState> objects(static_cast<std::size_t>(count), one);
+  std::vector<host::ObjectState> snapshots(warm ? objects.size() : 0, one);
   const auto t0 = Clock::now();
-  for (host::ObjectState& s : objects) {
-    host::ObjectState snapshot = s;
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    host::ObjectState& s = objects[k];
+    if (warm) {
+      snapshots[k] = s;
+      benchmark::DoNotOptimize(snapshots[k].points.data());
+    } else {
+      host::ObjectState snapshot = s;
+      benchmark::DoNotOptimize(snapshot.points.data());
+    }
     for (TaviskVector& p : s.points) p.x = -p.x;
     for (host::Polygon& p : s.polygons) std::swap(p.b, p.d);
-    benchmark::DoNotOptimize(snapshot.points.data());
   }
   benchmark::ClobberMemory();
   return Seconds(t0, Clock::now());
@@ -252,24 +309,32 @@ void Case(benchmark::State& state, const std::string& name, bool journal, bool u
     }
     const std::size_t base = g_current.load();
     g_peak.store(base);
+    long f0 = PageFaults();
     auto t0 = Clock::now();
     run.host->click(run.dialog, kMirror);
     auto t1 = Clock::now();
+    long f1 = PageFaults();
     if (undo) {
+      f0 = PageFaults();
       t0 = Clock::now();
       run.host->document().undo();
       t1 = Clock::now();
+      f1 = PageFaults();
     }
+    if (result.faults < 0 || f1 - f0 < result.faults) result.faults = f1 - f0;
     const double seconds = Seconds(t0, t1);
     state.SetIterationTime(seconds);
     // The least of the iterations: each starts a fresh host and scene, and
     // the least is the one the rest of the machine disturbed least.
     result.peak = std::max(result.peak, g_peak.load() - base + result.data);
-    const double floor_seconds = floor();
+    const double floor_seconds = floor(false);
+    const double warm_seconds = floor(true);
     if (result.seconds == 0 || seconds < result.seconds) result.seconds = seconds;
     if (result.floor == 0 || floor_seconds < result.floor) result.floor = floor_seconds;
+    if (result.warm_floor == 0 || warm_seconds < result.warm_floor) result.warm_floor = warm_seconds;
   }
   state.counters["floor_s"] = result.floor;
+  state.counters["warm_floor_s"] = result.warm_floor;
   state.counters["ratio"] = result.floor > 0 ? result.seconds / result.floor : 0.0;
   state.counters["peak_MiB"] = double(result.peak) / (1 << 20);
   Results()[name] = result;
@@ -290,7 +355,7 @@ void RegisterAll() {
     doc.selection() = {doc.create(mesh)};
     return MeshBytes(mesh);
   };
-  const auto mesh_floor = [] { return FloorPoints(mesh, true); };
+  const auto mesh_floor = [](bool warm) { return FloorPoints(mesh, true, warm); };
 
   benchmark::RegisterBenchmark("1 mesh 1M mirror", [=](benchmark::State& st) {
     Case(st, "1 mesh 1M mirror", false, false, {}, mesh_build, mesh_floor);
@@ -307,7 +372,7 @@ void RegisterAll() {
              doc.selection() = {doc.create(spline)};
              return MeshBytes(spline);
            },
-           [] { return FloorTangents(spline); });
+           [](bool warm) { return FloorTangents(spline, warm); });
     })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   }
 
@@ -321,7 +386,7 @@ void RegisterAll() {
                doc.selection() = {doc.create(lattice)};
                return MeshBytes(lattice);
              },
-             [a] { return FloorLattice(lattice, 100, a); });
+             [a](bool warm) { return FloorLattice(lattice, 100, a, warm); });
       })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     }
   }
@@ -341,31 +406,35 @@ void RegisterAll() {
              Hierarchy(doc, shape.chains, shape.depth);
              return std::size_t(shape.chains) * shape.depth * MeshBytes(Small("n"));
            },
-           [shape] { return FloorSmallObjects(shape.chains * shape.depth); });
+           [shape](bool warm) { return FloorSmallObjects(shape.chains * shape.depth, warm); });
     })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   }
 
   benchmark::RegisterBenchmark("5 mesh 1M clone 5071 + colour", [=](benchmark::State& st) {
     Case(st, "5 mesh 1M clone 5071 + colour", false, false,
          {{10008, "on"}, {10016, "5071"}, {10018, "off"}, {10019, "5202"}, {10020, "1,0,0"}},
-         mesh_build, [] {
+         mesh_build, [](bool warm) {
            // the clone's own copy, then the mirror's floor on it
+           Snapshot<TaviskVector> copy(mesh.points.size(), warm);
+           Snapshot<host::Polygon> polys(mesh.polygons.size(), warm);
            const auto t0 = Clock::now();
-           std::vector<TaviskVector> copy = mesh.points;
-           std::vector<host::Polygon> polys = mesh.polygons;
-           benchmark::DoNotOptimize(copy.data());
-           benchmark::DoNotOptimize(polys.data());
+           copy.take(mesh.points);
+           polys.take(mesh.polygons);
+           benchmark::DoNotOptimize(copy.data.data());
+           benchmark::DoNotOptimize(polys.data.data());
            benchmark::ClobberMemory();
-           return Seconds(t0, Clock::now()) + FloorPoints(mesh, true);
+           return Seconds(t0, Clock::now()) + FloorPoints(mesh, true, warm);
          });
   })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 }
 
 void PrintTable() {
-  std::printf("\n%-36s %12s %12s %8s %12s\n", "case", "time (ms)", "floor (ms)", "ratio", "peak (MiB)");
+  std::printf("\n%-36s %10s %11s %11s %8s %8s %11s %8s\n", "case", "time (ms)", "fresh (ms)", "warm (ms)",
+              "/fresh", "/warm", "peak (MiB)", "faults");
   for (const auto& [name, r] : Results())
-    std::printf("%-36s %12.3f %12.2f %8.2f %12.1f\n", name.c_str(), r.seconds * 1e3, r.floor * 1e3,
-                r.seconds / r.floor, double(r.peak) / (1 << 20));
+    std::printf("%-36s %10.3f %11.2f %11.2f %8.2f %8.2f %11.1f %8ld\n", name.c_str(), r.seconds * 1e3,
+                r.floor * 1e3, r.warm_floor * 1e3, r.seconds / r.floor, r.seconds / r.warm_floor,
+                double(r.peak) / (1 << 20), r.faults);
   const auto small = Results().find("4 siblings 10k");
   const auto large = Results().find("4 siblings 100k");
   if (small != Results().end() && large != Results().end())

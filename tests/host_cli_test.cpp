@@ -7,7 +7,9 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -185,6 +187,9 @@ TEST_F(CliTest, UndoLeavesTheSceneAsItWas) {
   EXPECT_TRUE(before.same_as(after));
 }
 
+const std::string kLongNumberScene =
+    R"({"objects": [{"name": "A", "type": "null", "matrix": {"off": [1)" + std::string(400, '0') + ", 0, 0]}}]}";
+
 struct BadInput {
   const char* what;
   // SCENE stands for the good scene, BAD for a malformed one, DIR for the
@@ -227,6 +232,15 @@ const BadInput kBadInputs[] = {
      R"({"objects": [{"name": "A", "type": "null", "matrix": {"off": [1e999, 0, 0]}}]})"},
     {"selection names nothing", "BAD", "\"selection\" names no object",
      R"({"objects": [{"name": "A", "type": "null"}], "selection": ["Nobody"]})"},
+    {"scene is a folder", "DIR", "is a directory, not a scene file"},
+    {"no scene file says why", "/nonexistent/scene.json", "No such file or directory"},
+    {"number too small for a double", "BAD", "number underflow parsing '4e-400'",
+     R"({"objects": [{"name": "A", "type": "null", "matrix": {"off": [4e-400, 0, 0]}}]})"},
+    {"data after the scene", "BAD", "bad.json:1:17: unexpected data after the scene", R"({"objects": []} x)"},
+    {"control characters in a quoted name", "BAD", R"(unknown type name "\x1B]0;title\x07\x0Ax")",
+     R"({"objects": [{"name": "A", "type": "\u001b]0;title\u0007\nx"}]})"},
+    {"raw invalid byte", "BAD", "ill-formed UTF-8", "{\"objects\": [{\"name\": \"\xff\xfe\", \"type\": 5100}]}"},
+    {"401-digit number", "BAD", "0...': too large for a double", kLongNumberScene.c_str()},
     // Gadget values.
     {"choice entry not a number", "SCENE --set 10005=X", "entry id"},
     {"infinite colour",
@@ -276,5 +290,110 @@ TEST_P(CliBadInputTest, IsOneLineOnStderrExitTwoAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const auto& p) { return host_test::case_name(p.param.what); });
+
+// The report names what the run changed, found from the run's undo step:
+// a mirrored object, a clone (new), and nothing after undo.  Other, which
+// the run does not touch, is never named.
+TEST_F(CliTest, TheReportNamesWhatChanged) {
+  const std::string scene = folder_.write("two.json", R"({"objects": [
+    {"name": "Cube", "type": 5100, "matrix": {"off": [1, 2, 3]}, "points": [[1, 0, 0]],
+     "children": [{"name": "Kid", "type": 5140, "matrix": {"off": [1, 0, 0]}}]},
+    {"name": "Other", "type": 5140, "matrix": {"off": [5, 0, 0]}}], "selection": ["Cube"]})");
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {{"", "objects changed: 2 (Cube, Kid)\n"},
+                        {"--set 10008=on", "objects changed: 2 (Cube_mirror, Kid)\n"},
+                        {"--undo", "objects changed: 0\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(shell_word(scene) + " " + c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string out = r.out;
+    std::erase(out, '\r');  // Windows writes text lines with CR LF
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+}
+
+// The integer -0 in a float member is written back as -0.0, not 0.
+TEST_F(CliTest, ANegativeZeroKeepsItsSign) {
+  const std::string scene = folder_.write("zero.json", R"({"objects": [
+    {"name": "Cube", "type": 5100, "points": [[1, 0, 0]]},
+    {"name": "Other", "type": 5140, "matrix": {"off": [-0, 1, 2]}, "params": {"1201": {"float": -0}}}],
+    "selection": ["Cube"]})");
+  const Outcome r = run(shell_word(scene) + " --out " + shell_word(output_file()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  host::Document doc;
+  ASSERT_FALSE(host::load_scene(slurp(output_file()), doc).has_value());
+  const host::Object* other = doc.find("Other");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(std::signbit(other->state.ml.off.x));
+  EXPECT_TRUE(std::signbit(std::get<double>(other->state.params.values.at(1201))));
+}
+
+#if !defined(_WIN32)
+// A name the scene file cannot hold (a suffix that is not UTF-8) is refused
+// with one line and no output, not written changed.
+TEST_F(CliTest, ANameThatIsNotUtf8IsNotWritten) {
+  const Outcome r = run(shell_word(scene_) + " --set 10008=on --set 10017=" + shell_word("_\xff") + " --out " +
+                        shell_word(output_file()));
+  EXPECT_NE(r.code, 0) << r.out;
+  EXPECT_NE(r.err.find("UTF-8"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(output_file()));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
+}
+
+// What is not a file is refused before anything is read from it: a device
+// that never ends, and a pipe that delivers garbage without end.
+TEST_F(CliTest, EndlessInputIsRefusedAtOnce) {
+  const Outcome r = run("/dev/zero");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("/dev/zero is not a regular file or a pipe"), std::string::npos) << r.err;
+
+  const std::string fifo = (folder_.path() / "pipe").string();
+  ASSERT_EQ(run_shell("mkfifo " + shell_word(fifo)), 0);
+  // The writer ends with a broken pipe once the host has stopped reading.
+  const std::string err = (folder_.path() / "stderr").string();
+  const int code = run_shell("cat /dev/zero >" + shell_word(fifo) + " 2>/dev/null & " +
+                             shell_word(TAVISK_HOST_PROGRAM) + " " + shell_word(fifo) + " 2>" + shell_word(err) +
+                             " >/dev/null; status=$?; wait; exit $status");
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(slurp(err).find("pipe:1:1: invalid literal"), std::string::npos) << slurp(err);
+}
+
+// Running out of memory while reading is one line that says so, exit 2, and
+// no output or temporary file.  The limit is on the child's address space.
+TEST_F(CliTest, OutOfMemoryWhileReadingIsOneLine) {
+  constexpr const char* kLimit = "ulimit -v 65536; ";  // 64 MiB
+  const auto limited = [&](const std::string& args) {
+    const auto out = folder_.path() / "stdout", err = folder_.path() / "stderr";
+    Outcome o;
+    o.code = run_shell("sh -c " + shell_word(std::string(kLimit) + "exec \"" + TAVISK_HOST_PROGRAM + "\" " +
+                                             args + " >\"" + out.string() + "\" 2>\"" + err.string() + "\""));
+    o.out = slurp(out);
+    o.err = slurp(err);
+    return o;
+  };
+  // memcheck, following children, cannot start within the limit either.
+  if (const char* preload = std::getenv("LD_PRELOAD"); preload != nullptr && std::strstr(preload, "vgpreload"))
+    GTEST_SKIP() << "under valgrind";
+  if (limited(scene_).code != 0)
+    GTEST_SKIP() << "the host cannot start within the limit (a sanitizer reserves more)";
+  std::string big = R"({"objects": [{"name": "A", "type": "polygon", "points": [)";
+  for (int k = 0; k < 3000000; ++k) big += "[0,0,0],";
+  big += "[0,0,0]]}]}";
+  const std::string scene = folder_.write("big.json", big);
+  big.clear();
+  big.shrink_to_fit();
+  std::set<std::string> expected = files_below(folder_.path());
+
+  const Outcome r = limited(scene + " --out " + output_file());
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_EQ(r.err, "tavisk-host: out of memory while reading " + scene + "\n");
+  EXPECT_EQ(files_below(folder_.path()), expected) << "no output and no temporary file";
+}
+#endif
 
 }  // namespace

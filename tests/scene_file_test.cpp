@@ -3,6 +3,7 @@
 // message and leaves the document as it was; the example scenes load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -142,8 +143,8 @@ const Malformed kMalformed[] = {
     {"trailing comma", "{\"objects\": [],}", "1:16", nullptr, "expected string literal"},
     {"bad UTF-8", "{\"objects\": [{\"name\": \"\xff\", \"type\": 5100}]}", "1:24", nullptr, "UTF-8"},
     {"number too large", kObj + R"("points": [[1e999, 0, 0]]}]})", nullptr, "1e999", "number overflow"},
-    {"nesting too deep", "{\"objects\": " + nested(500001) + "}", "1:500012", nullptr,
-     "nesting deeper than 500000 levels"},
+    {"nesting too deep", "{\"objects\": " + nested(600001) + "}", "1:600012", nullptr,
+     "nesting deeper than 600000 levels"},
     // JSON, but no scene: the offending value.
     {"scene not an object", "[]", "1:1", nullptr, "the scene must be an object"},
     {"unknown top member", R"({"object": []})", nullptr, "[]", "unknown member \"object\""},
@@ -208,6 +209,43 @@ const Malformed kMalformed[] = {
      "\"selection\" must be an array"},
     {"active names nothing", R"({"active": "Cube"})", nullptr, "\"Cube\"",
      "\"active\" names no object"},
+    // Values that would be read as something else.
+    {"number too small for a double", kObj + R"("points": [[4e-400, 0, 0]]}]})", nullptr, "4e-400",
+     "number underflow parsing '4e-400'"},
+    {"long number", kObj + "\"points\": [[1" + std::string(400, '0') + ", 0, 0]]}]}", nullptr, "1000",
+     "number overflow parsing '1000"},
+    {"data after the scene", std::string("{\"objects\": []}\0garbage", 23), "1:16", nullptr,
+     "unexpected data after the scene"},
+    {"a second scene", "{\"objects\": []}\n{}", "2:1", nullptr, "unexpected data after the scene"},
+    {"binary bytes", std::string("\0\x01\x02\xfe", 4), "1:1", nullptr, "invalid literal"},
+    {"UTF-8 surrogate", "{\"objects\": [{\"name\": \"a\xed\xa0\x80\", \"type\": 5100}]}", "1:25", nullptr,
+     "UTF-8"},
+    {"overlong UTF-8", "{\"objects\": [{\"name\": \"\xc0\xaf\", \"type\": 5100}]}", "1:24", nullptr, "UTF-8"},
+    {"UTF-8 cut off", "{\"objects\": [{\"name\": \"\xe2\x82\", \"type\": 5100}]}", "1:24", nullptr, "UTF-8"},
+    {"lone surrogate escape", kObj + R"("params": {"1": {"string": "\ud800"}}}]})", nullptr, "\\ud800",
+     "surrogate"},
+    {"raw control character", "{\"objects\": [{\"name\": \"a\tb\", \"type\": 5100}]}", "1:25", nullptr,
+     "must be escaped"},
+    {"raw control character in a member name", "{\"obj\x01" "ects\": []}", "1:6", nullptr, "must be escaped"},
+    {"unknown escape", kObj + R"("params": {"1": {"string": "\q"}}}]})", nullptr, "\\q", "unknown escape"},
+    {"leading zero", kObj + R"("points": [[01, 0, 0]]}]})", nullptr, "1, 0, 0", "invalid number"},
+    {"fraction without digits", kObj + R"("points": [[1., 0, 0]]}]})", nullptr, ", 0, 0]]", "a digit must follow '.'"},
+    {"minus alone", kObj + R"("points": [[-, 0, 0]]}]})", nullptr, "-,", "a digit must follow '-'"},
+    {"missing colon", R"({"objects" []})", nullptr, "[]", "expected ':'"},
+    {"missing comma", R"({"objects": [] "selection": []})", nullptr, "\"selection", "expected ',' or '}'"},
+    // Checked where the whole object is known.
+    {"polygon index before the points", kObj + R"("polygons": [[0, 1, 2], [2, 1, 7]], )" + kPoints +
+     R"("tangents": []}]})", nullptr, "7]]", "polygon index 7 names no point (the object has 3 points)"},
+    {"polygons without points", kObj + R"("polygons": [[0, 1, 2]]}]})", nullptr, "0, 1, 2",
+     "polygon index 0 names no point (the object has 0 points)"},
+    {"point of four numbers", kObj + R"("points": [[1, 2, 3, 4]]}]})", nullptr, "[1, 2, 3, 4]",
+     "a point must be an array of 3 numbers"},
+    {"active not a name", R"({"objects": [], "active": 3})", nullptr, "3}", "\"active\" must name an object"},
+    {"selection entry not a name", R"({"objects": [{"name": "A", "type": 1}], "selection": [{}]})", nullptr,
+     "{}]", "\"selection\" must name an object"},
+    // A syntax error after a scene error is what the file is told about.
+    {"broken after a wrong value", R"({"objects": 3, "selection": [)", "1:30", nullptr,
+     "unexpected end of input"},
 };
 
 class SceneFileMalformed : public ::testing::TestWithParam<Malformed> {};
@@ -225,6 +263,17 @@ TEST_P(SceneFileMalformed, NamesThePlaceAndLeavesTheDocumentAlone) {
   ASSERT_TRUE(c.where != nullptr || c.text.find(c.at) != std::string::npos);
   EXPECT_EQ(error->message.substr(0, where.size()), where) << error->message;
   EXPECT_NE(error->message.find(c.message), std::string::npos) << error->message;
+  EXPECT_TRUE(doc.same_as(reference));
+
+  // The same text from a pipe, a byte at a time, gets the same answer.
+  std::size_t at = 0;
+  const host::SceneSource byte_by_byte = [&](std::string& out) {
+    if (at < c.text.size()) out += c.text[at++];
+    return at < c.text.size();
+  };
+  const auto piecewise = host::load_scene(byte_by_byte, doc);
+  ASSERT_TRUE(piecewise);
+  EXPECT_EQ(piecewise->message, error->message);
   EXPECT_TRUE(doc.same_as(reference));
 }
 
@@ -270,6 +319,174 @@ TEST(SceneFile, TheExampleSceneLoads) {
   EXPECT_EQ(sweep->down()->info() & host::kInfoSpline, host::kInfoSpline);
   EXPECT_FALSE(sweep->down()->state.tangents.empty());
   EXPECT_EQ(sweep->state.params.values.count(1016), 1u);
+}
+
+// Numbers read back as the nearest double, and an integer keeps its sign.
+TEST(SceneFile, NumbersReadAsTheNearestDouble) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"-0", -0.0},
+      {"0", 0.0},
+      {"-0.0", -0.0},
+      {"0e-999", 0.0},
+      {"5e-324", 5e-324},
+      {"1e-310", 1e-310},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"9007199254740993", 9007199254740992.0},
+      {"123456789012345678", 123456789012345678.0},
+      {"-9223372036854775808", -9223372036854775808.0},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"1E2", 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Document doc;
+    const std::string text = std::string(R"({"objects": [{"name": "A", "type": 5100, "params": {"1": {"float": )") +
+                             c.text + "}}, \"points\": [[" + c.text + ", 0, 0]]}]}";
+    const auto error = host::load_scene(text, doc);
+    ASSERT_FALSE(error) << error->message;
+    const double param = std::get<double>(doc.first()->state.params.values.at(1));
+    const double point = doc.first()->state.points[0].x;
+    EXPECT_EQ(param, c.expected);
+    EXPECT_EQ(std::signbit(param), std::signbit(c.expected));
+    EXPECT_EQ(std::signbit(point), std::signbit(c.expected));
+    EXPECT_EQ(point, c.expected);
+  }
+}
+
+// Messages show what they quote from the file safely: no raw control or
+// invalid bytes reach a terminal, and a long value is cut.
+TEST(SceneFile, MessagesEscapeAndCutWhatTheyQuote) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"control characters in a type name", R"({"objects": [{"name": "A", "type": "\u001b[31mred\n"}]})",
+       "\"\\x1B[31mred\\x0A\""},
+      {"a long member name", "{\"" + std::string(500, 'm') + "\": 1}", "mmm..."},
+      {"a long number", "[1" + std::string(400, '0') + "]", "'1000"},
+      {"a long unknown name", R"({"objects": [], "selection": [")" + std::string(300, 'n') + R"("]})", "nnn..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    const auto error = host::load_scene(c.text, doc);
+    ASSERT_TRUE(error);
+    const std::string& m = error->message;
+    EXPECT_NE(m.find(c.shows), std::string::npos) << m;
+    EXPECT_LT(m.size(), 200u) << m;
+    EXPECT_TRUE(std::none_of(m.begin(), m.end(), [](char ch) {
+      const auto b = static_cast<unsigned char>(ch);
+      return b < 0x20 || b >= 0x80;
+    })) << m;
+  }
+}
+
+// A text that arrives in pieces reads as the whole text does, and reading
+// stops at the first error instead of draining the source.
+TEST(SceneFile, PiecesReadAsTheWholeAndGarbageStopsAtOnce) {
+  Document whole, doc;
+  build_tricky(whole);
+  const std::string text = host::save_scene(whole);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    SCOPED_TRACE(piece);
+    std::size_t at = 0;
+    const host::SceneSource more = [&](std::string& out) {
+      out += text.substr(at, piece);
+      at += piece;
+      return at < text.size();
+    };
+    const auto error = host::load_scene(more, doc);
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_TRUE(doc.same_as(whole));
+  }
+  std::size_t calls = 0;
+  const host::SceneSource zeros = [&](std::string& out) {
+    ++calls;
+    out.append(1 << 16, '\0');
+    return true;  // never ends
+  };
+  const auto error = host::load_scene(zeros, doc);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message.rfind("1:1: ", 0), 0u) << error->message;
+  EXPECT_EQ(calls, 1u);
+  EXPECT_TRUE(doc.same_as(whole)) << "the document stays as it was";
+}
+
+// A hierarchy 250,000 levels deep loads and saves without recursion.
+TEST(SceneFile, AQuarterMillionLevelsLoad) {
+  constexpr std::size_t kDepth = 250000;
+  std::string text = "{\"objects\": [";
+  for (std::size_t k = 0; k < kDepth; ++k) text += "{\"name\": \"n\", \"type\": 5140, \"children\": [";
+  for (std::size_t k = 0; k < kDepth; ++k) text += "]}";
+  text += "]}";
+  Document doc;
+  const auto error = host::load_scene(text, doc);
+  ASSERT_FALSE(error) << error->message.substr(0, 200);
+  std::size_t depth = 0;
+  for (const Object* op = doc.first(); op != nullptr; op = op->down()) ++depth;
+  EXPECT_EQ(depth, kDepth);
+  Document again;
+  ASSERT_FALSE(host::load_scene(host::save_scene(doc), again));
+  EXPECT_TRUE(again.same_as(doc));
+}
+
+// The writer refuses what the file cannot hold or would change, naming the
+// object and the member; save_scene then gives no text at all.
+TEST(SceneFile, WriterRefusesValuesItCannotReadBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    void (*spoil)(ObjectState&, double nan, double inf);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"NaN in the matrix", [](ObjectState& s, double n, double) { s.ml.v1.x = n; }, "\"matrix\""},
+      {"infinite point", [](ObjectState& s, double, double i) { s.points[1].z = -i; }, "\"points\""},
+      {"NaN tangent", [](ObjectState& s, double n, double) { s.tangents[0].b.y = n; }, "\"tangents\""},
+      {"infinite float parameter", [](ObjectState& s, double, double i) { s.params.values[1201] = i; },
+       "parameter 1201"},
+      {"NaN vector parameter", [](ObjectState& s, double n, double) { s.params.values[1002] = TaviskVector{0, n, 0}; },
+       "parameter 1002"},
+      {"NaN spline knot",
+       [](ObjectState& s, double n, double) { s.params.values[1016] = host::SplineData{{{0, 0}, {n, 1}}}; },
+       "parameter 1016"},
+      {"infinite colour", [](ObjectState& s, double, double i) { s.color.color.x = i; }, "\"color\""},
+      {"name not UTF-8", [](ObjectState& s, double, double) { s.name = "Spoilt\xff"; }, "\"name\" is not UTF-8"},
+      {"string parameter not UTF-8", [](ObjectState& s, double, double) { s.params.values[7] = std::string("\xc0\xaf"); },
+       "parameter 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    build_tricky(doc);
+    Object* child = doc.first()->down();
+    child->state = tricky_object();
+    child->state.name = "Spoilt";
+    c.spoil(child->state, nan, inf);
+    std::ostringstream out;
+    const auto error = host::write_scene(out, doc);
+    ASSERT_TRUE(error) << out.str();
+    EXPECT_NE(error->message.find("object \"Spoilt"), std::string::npos) << error->message;
+    EXPECT_NE(error->message.find(c.says), std::string::npos) << error->message;
+    EXPECT_EQ(host::save_scene(doc), "");
+  }
+}
+
+TEST(SceneFile, WriterReportsAFailingStream) {
+  Document doc;
+  build_tricky(doc);
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_TRUE(host::write_scene(out, doc));
 }
 
 }  // namespace

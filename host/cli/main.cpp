@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <new>
+#include <optional>
 #include <system_error>
 
 #include "args.h"
@@ -26,16 +27,6 @@ constexpr int kFailed = 1;
 int fail(int code, const std::string& why) {
   std::cerr << "tavisk-host: " << why << "\n";
   return code;
-}
-
-// Empty on success, else what is wrong, as "FILE:LINE:COL: what".
-std::string load_scene_file(const std::string& path, host::Document& doc) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read scene " + path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (const auto error = host::load_scene(text.str(), doc)) return path + ":" + error->message;
-  return {};
 }
 
 // Why no scene can be written to path, or empty when one can: asked before
@@ -57,29 +48,41 @@ std::string unwritable(const std::string& path) {
 // either the old one or the whole new one.  std::filesystem::rename replaces
 // an existing target on Windows too (MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING), where std::rename would refuse.
-std::string save_scene_file(const std::string& path, const host::Document& doc) {
+// 0 on success, else the exit status, with what went wrong in why: a scene
+// the file cannot hold is a failed run, an unwritable file bad input.
+int save_scene_file(const std::string& path, const host::Document& doc, std::string& why) {
   namespace fs = std::filesystem;
-  const std::string text = host::save_scene(doc);
   const fs::path target(path);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      return "cannot write " + path;
+  const auto discard = [&] {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  };
+  try {
+    std::optional<host::SceneError> error;
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      if (out) error = host::write_scene(out, doc);
+      out.close();
+      if (error || !out) {
+        discard();
+        why = "cannot write " + path;
+        if (error && out) why += ": " + error->message;
+        return error && out ? kFailed : kBadInput;
+      }
     }
+  } catch (...) {
+    discard();  // out of memory: the temporary file goes with the run
+    throw;
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return "cannot write " + path + ": " + ec.message();
+    discard();
+    why = "cannot write " + path + ": " + ec.message();
+    return kBadInput;
   }
-  return {};
+  return 0;
 }
 
 void print_output(host::Host& h, bool trace) {
@@ -157,6 +160,9 @@ struct MisuseWarnings {
   }
 };
 
+// What the run is doing, for the one line that running out of memory gets.
+std::string doing = "starting";
+
 int run(const cli::Args& args) {
   std::error_code ec;
   if (!std::filesystem::is_directory(args.plugins, ec))
@@ -164,11 +170,13 @@ int run(const cli::Args& args) {
   if (args.out) {
     if (const std::string why = unwritable(*args.out); !why.empty()) return fail(kBadInput, why);
   }
+  doing = "loading the plug-ins";
   host::Host h(host::Host::Options{args.trace});
   const MisuseWarnings warnings{h};
   h.load_plugins(args.plugins);
-  if (const std::string why = load_scene_file(args.scene, h.document()); !why.empty())
-    return fail(kBadInput, why);
+  doing = "reading " + args.scene;
+  if (const auto error = host::load_scene_file(args.scene, h.document()))
+    return fail(kBadInput, error->message);
   host::Document& doc = h.document();
   if (args.select) {
     host::Object* op = doc.find(*args.select);
@@ -182,6 +190,7 @@ int run(const cli::Args& args) {
   }
   if (h.command(kCommandId) == nullptr)
     return fail(kFailed, "no plug-in registered command " + std::to_string(kCommandId));
+  doing = "running the command";
   const cli::Snapshot before = cli::snapshot(doc);
   h.run_command(kCommandId);
   host::Dialog* dlg = h.dialog(kCommandId);
@@ -192,9 +201,12 @@ int run(const cli::Args& args) {
   if (args.dialog) return show_dialog(h, dlg, args);
   if (!h.click(dlg, kMirrorButton)) return fail(kFailed, "the mirror button cannot be pressed");
   if (args.undo && !doc.undo()) std::cout << "undo: nothing to undo\n";
-  if (args.out)
-    if (const std::string why = save_scene_file(*args.out, doc); !why.empty())
-      return fail(kBadInput, why);
+  if (args.out) {
+    doing = "writing " + *args.out;
+    std::string why;
+    if (const int code = save_scene_file(*args.out, doc, why); code != 0) return fail(code, why);
+  }
+  doing = "reporting";
   print_output(h, args.trace);
   cli::print_report(std::cout, h, cli::objects_changed(before, doc));
   return 0;
@@ -215,5 +227,11 @@ int main(int argc, char** argv) {
   }
   if (args.scene.empty()) args.scene = TAVISK_DEFAULT_SCENE;
   if (args.plugins.empty()) args.plugins = TAVISK_DEFAULT_PLUGINS;
-  return run(args);
+  try {
+    return run(args);
+  } catch (const std::bad_alloc&) {
+    // The host and the scene are gone by now, so the line can be written.
+    std::cerr << "tavisk-host: out of memory while " << doing << "\n";
+    return kBadInput;
+  }
 }

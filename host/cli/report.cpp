@@ -3,19 +3,33 @@
 #include "report.h"
 
 namespace cli {
+namespace {
+
+// The next object depth first, parents before children.
+const host::Object* walk(const host::Object* op) {
+  if (op->down() != nullptr) return op->down();
+  for (; op != nullptr; op = op->up())
+    if (op->next() != nullptr) return op->next();
+  return nullptr;
+}
+
+}  // namespace
 
 Snapshot snapshot(const host::Document& doc) {
   Snapshot out;
-  for (const host::Object* op : doc.all()) out.emplace(op, op->state);
+  out.undo_mark = doc.undo_mark();
+  for (const host::Object* op = doc.first(); op != nullptr; op = walk(op)) out.objects.insert(op);
   return out;
 }
 
 std::vector<std::string> objects_changed(const Snapshot& before, const host::Document& doc) {
+  std::unordered_set<const host::Object*> changed;
+  doc.changes_since(before.undo_mark, [&](const host::Object& op, const host::ObjectState& was) {
+    if (!host::identical(was, op.state)) changed.insert(&op);
+  });
   std::vector<std::string> names;
-  for (const host::Object* op : doc.all()) {
-    const auto it = before.find(op);
-    if (it == before.end() || !host::identical(it->second, op->state)) names.push_back(op->state.name);
-  }
+  for (const host::Object* op = doc.first(); op != nullptr; op = walk(op))
+    if (before.objects.count(op) == 0 || changed.count(op) != 0) names.push_back(op->state.name);
   return names;
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -212,6 +214,13 @@ class Document {
   // The number of object snapshots the open group holds (the newest step
   // when none is open).
   std::size_t undo_snapshots() const;
+  // A mark for changes_since: the serial the next undo step will take.
+  std::uint64_t undo_mark() const;
+  // Calls f for each object that a done undo step from mark on recorded as
+  // changed, once, with its state before the first such step.  With undo
+  // recording every change, this is what changed since the mark.
+  void changes_since(std::uint64_t mark,
+                     const std::function<void(const Object& op, const ObjectState& before)>& f) const;
 
   // Equality of two documents: same tree shape, identical states, same
   // selection and active object by position in the tree.
@@ -245,14 +254,32 @@ class Document {
 // ---- the scene file --------------------------------------------------------
 // JSON: { "objects": [ { "name", "type", "matrix", "points", "polygons",
 // "tangents", "params", "color", "children" } ], "selection": [...],
-// "active": "..." }.  Errors come back as "LINE:COL: what is wrong".
+// "active": "..." }.  Errors come back as "LINE:COL: what is wrong", the
+// place of the offending value.
 struct SceneError {
   std::string message;
 };
 // Replaces doc's content (and its undo history) with the scene in text; on
 // error doc is unchanged.
 std::optional<SceneError> load_scene(std::string_view text, Document& doc);
-// The document as scene text; doubles print so that they read back exactly.
+// The same for a text that arrives a piece at a time: more appends the next
+// piece to its argument and answers false at the end.  Reading stops at the
+// first error, so garbage costs no more than its first piece.
+using SceneSource = std::function<bool(std::string& text)>;
+std::optional<SceneError> load_scene(const SceneSource& more, Document& doc);
+// The scene file at path (a regular file or a pipe, read as it arrives).
+// Every error names the file: "PATH:LINE:COL: what", "cannot read scene
+// PATH: the system's reason", or what kind of thing PATH is instead.
+// Running out of memory throws std::bad_alloc (doc may then hold part of
+// the scene, when memory ran out while its objects were being made).
+std::optional<SceneError> load_scene_file(const std::string& path, Document& doc);
+
+// Writes the document as scene text, a piece at a time, doubles so that
+// they read back exactly.  A value the file cannot hold (a number that is
+// not finite, text that is not UTF-8) is an error naming the object and the
+// member, and so is a failing stream; out then holds part of a scene.
+std::optional<SceneError> write_scene(std::ostream& out, const Document& doc);
+// The whole text at once; empty when write_scene refuses the document.
 std::string save_scene(const Document& doc);
 
 }  // namespace host

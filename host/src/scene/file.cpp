@@ -1,36 +1,82 @@
-// scene/file.cpp - the scene file: reading and writing a document as JSON.
+// scene/file.cpp - reading the scene file.
 //
-// Reading goes through nlohmann's SAX parser, which is iterative, into a flat
-// table of nodes; the scene is then checked and built from that table with
-// explicit stacks.  Nothing recurses per level, so a hierarchy 100,000
-// objects deep loads and saves.  Errors name the line and column of the
-// offending value: values are numbered in document order as the parser
-// meets them, and a small scanner finds the n-th value's byte offset again
-// when an error needs it.  The document is touched only once the whole file
-// has been checked.
+// One pass over the text builds the scene as it goes: a small JSON lexer
+// (numbers through std::from_chars) hands each value, with its byte offset,
+// to a builder that keeps a stack of what each open container is (the
+// scene, a list of objects, an object, its points, a parameter, ...) and
+// writes straight into the object states.  No table of values is kept, and
+// nothing recurses per level, so a hierarchy 250,000 objects deep loads.
+//
+// Every error names the line and column of the offending value.  An error
+// in the JSON itself wins over an error in what the JSON says: after the
+// first scene error the builder stops and the lexer checks the rest of the
+// text, so that a broken file is reported as broken.  The document is
+// touched only once the whole file has been checked.
+//
+// The text may arrive a piece at a time (a pipe): the lexer asks for more
+// when it needs the next byte, so garbage is refused at its first byte and
+// an endless stream of it is not read to the end.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <unordered_map>
 
 #include "host/scene.h"
+#include "scene/text.h"
 
 namespace host {
 namespace {
 
-using json = nlohmann::json;
+std::string quote(std::string_view s) { return scene_text::quoted(s); }
 
-// Deeper nesting is refused.  A hierarchy of n objects nests 2n + 4 levels
-// ("children" arrays and the objects in them), so this admits hierarchies of
-// about 250,000 levels; it only bounds the memory a hostile file can claim.
-constexpr std::size_t kMaxNesting = 500000;
+// Deeper nesting is refused.  A hierarchy of n objects nests 2n + 2 levels
+// (the scene, "objects", then each object and its "children"), so this
+// admits hierarchies of 299,999 levels; it bounds the memory a hostile file
+// can claim (some 50 bytes a level).
+constexpr std::size_t kMaxNesting = 600000;
 
-constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kTop = static_cast<std::size_t>(-1);
 
-// ---- positions ---------------------------------------------------------------
+// ---- the text ------------------------------------------------------------------
+// The text read so far.  Offsets stay valid as it grows: pieces are only
+// ever appended.
+class Input {
+ public:
+  explicit Input(std::string_view whole) : text_(whole) {}
+  Input(std::string& buffer, const SceneSource& more) : buffer_(&buffer), more_(&more) {
+    text_ = buffer;
+  }
+
+  std::string_view text() const { return text_; }
+  char operator[](std::size_t i) const { return text_[i]; }
+  // Whether byte i exists, reading more of the file as needed.
+  bool has(std::size_t i) { return i < text_.size() || refill(i); }
+
+ private:
+  bool refill(std::size_t i) {
+    while (more_ != nullptr && !done_) {
+      if (!(*more_)(*buffer_)) done_ = true;
+      text_ = *buffer_;
+      if (i < text_.size()) return true;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::string* buffer_ = nullptr;
+  const SceneSource* more_ = nullptr;
+  bool done_ = false;
+};
+
 struct LineColumn {
   std::size_t line = 1;
   std::size_t column = 1;
@@ -52,757 +98,845 @@ LineColumn line_column(std::string_view text, std::size_t offset) {
   return at;
 }
 
-std::size_t skip_string(std::string_view text, std::size_t i) {
-  for (++i; i < text.size(); ++i) {
-    if (text[i] == '\\')
-      ++i;
-    else if (text[i] == '"')
-      return i + 1;
-  }
-  return text.size();
-}
+// ---- values as the lexer hands them on --------------------------------------------
+enum class Kind : std::uint8_t { Null, True, False, Number, String, Object, Array };
 
-// The byte offset where value number `ordinal` (0 for the first value, in
-// document order, keys not counted) begins; the end of the text when there
-// are fewer values.  The parser numbers values in the same order.
-std::size_t value_offset(std::string_view text, std::size_t ordinal) {
-  std::vector<char> open;  // '{' or '['
-  bool expect_key = false;
-  std::size_t count = 0;
-  std::size_t i = has_bom(text) ? 3 : 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    switch (c) {
-      case ' ': case '\t': case '\r': case '\n':
-        ++i;
-        break;
-      case ',':
-        expect_key = !open.empty() && open.back() == '{';
-        ++i;
-        break;
-      case ':':
-        expect_key = false;
-        ++i;
-        break;
-      case '}': case ']':
-        if (!open.empty()) open.pop_back();
-        ++i;
-        break;
-      case '"':
-        if (!expect_key && count++ == ordinal) return i;
-        i = skip_string(text, i);
-        break;
-      case '{': case '[':
-        if (count++ == ordinal) return i;
-        open.push_back(c);
-        expect_key = c == '{';
-        ++i;
-        break;
-      default:  // a number or a literal
-        if (count++ == ordinal) return i;
-        while (i < text.size() && std::strchr(",]}: \t\r\n", text[i]) == nullptr) ++i;
-        break;
+struct Number {
+  double real = 0.0;         // the nearest double; -0 keeps its sign
+  std::int64_t integer = 0;  // when fits
+  bool is_integer = false;   // written without a fraction or an exponent
+  bool fits = false;         // an integer within 64 bits
+};
+
+// ---- the builder ---------------------------------------------------------------
+// An object as the file describes it, in depth-first order.
+struct Proto {
+  ObjectState state;
+  std::size_t parent = kTop;  // index of the parent's Proto
+  bool points_read = false;
+  // Where "polygons" began when it came before "points": its indices are
+  // checked against the points once the object ends.
+  std::size_t polygons_unchecked = kTop;
+};
+
+struct NameAt {
+  std::string name;
+  std::size_t at = 0;
+};
+
+enum class Frame : std::uint8_t {
+  Top, Scene, Objects, Object, Matrix, Numbers, Points, Polygons, Polygon, Tangents, Params, Param,
+  Spline, Color, Selection
+};
+
+// Where the numbers of a Numbers frame go when it closes.
+enum class Use : std::uint8_t { Point, Off, V1, V2, V3, Tangent, Knot, Color, Vector };
+
+// One open container.
+struct Level {
+  Frame frame = Frame::Top;
+  std::uint8_t member = 0;  // an object's member whose value comes next
+  std::uint16_t seen = 0;   // an object's members met so far, a bit each
+  std::uint8_t need = 0;    // Numbers: how many
+  Use use = Use::Point;     // Numbers: where they go
+  std::uint32_t count = 0;  // elements or members so far
+  std::size_t at = 0;       // where the container begins
+  std::size_t index = 0;    // Object: its proto; Objects: the parent's; Param: its id
+  const char* what = "";    // Numbers: what they are, for messages
+};
+
+template <std::size_t N>
+using Names = std::array<const char*, N>;
+
+constexpr Names<3> kSceneMembers{"objects", "selection", "active"};
+enum SceneMember { kObjects, kSelection, kActive };
+constexpr Names<9> kObjectMembers{"name",     "type",   "matrix", "points",  "polygons",
+                                  "tangents", "params", "color",  "children"};
+enum ObjectMember { kName, kType, kMatrix, kPoints, kPolygons, kTangents, kParams, kColor, kChildren };
+constexpr Names<4> kMatrixMembers{"off", "v1", "v2", "v3"};
+constexpr Names<6> kParamMembers{"int", "float", "bool", "vector", "string", "spline"};
+enum ParamMember { kInt, kFloat, kBool, kVectorValue, kStringValue, kSplineValue };
+constexpr Names<3> kColorMembers{"mode", "color", "xray"};
+enum ColorMember { kMode, kColorVector, kXray };
+
+class Builder {
+ public:
+  explicit Builder(Input& in) : in_(in) { levels_.push_back(Level{}); }
+
+  bool failed() const { return failed_; }
+  std::size_t error_at() const { return error_at_; }
+  const std::string& error() const { return error_; }
+
+  std::deque<Proto> objects;
+  std::vector<NameAt> selection;
+  std::optional<NameAt> active;
+
+  // A value begins at `at`: a scalar (its content in str or num) or a
+  // container.
+  void value(Kind kind, std::size_t at, std::string_view str, const Number& num) {
+    if (failed_) return;
+    if (!pending_.empty()) return fail(at, pending_);
+    Level& level = levels_.back();
+    ++level.count;
+    switch (level.frame) {
+      case Frame::Top: return kind == Kind::Object ? push(Frame::Scene, at) : fail(at, "the scene must be an object");
+      case Frame::Scene: return scene_member(level.member, kind, at, str);
+      case Frame::Objects: return object_entry(kind, at, level.index);
+      case Frame::Object: return object_member(level, kind, at, str, num);
+      case Frame::Matrix:
+        if (kind != Kind::Array) return fail(at, "a matrix vector must be an array of 3 numbers");
+        return push_numbers(at, 3, "a matrix vector", static_cast<Use>(static_cast<int>(Use::Off) + level.member));
+      case Frame::Numbers: return number_element(level, kind, num, at);
+      case Frame::Points:
+        if (kind != Kind::Array) return fail(at, "a point must be an array of 3 numbers");
+        return push_numbers(at, 3, "a point", Use::Point);
+      case Frame::Polygons:
+        if (kind != Kind::Array) return fail(at, "a polygon must be an array of 3 or 4 point indices");
+        return push(Frame::Polygon, at, level.index);
+      case Frame::Polygon: return polygon_index(level, kind, num, at);
+      case Frame::Tangents:
+        if (kind != Kind::Array) return fail(at, "a tangent must be an array of 6 numbers");
+        return push_numbers(at, 6, "a tangent", Use::Tangent);
+      case Frame::Params:
+        if (kind != Kind::Object) return fail(at, "a parameter must be an object");
+        push(Frame::Param, at);
+        levels_.back().index = static_cast<std::size_t>(param_id_);
+        return;
+      case Frame::Param: return param_member(level.member, kind, at, str, num);
+      case Frame::Spline:
+        if (kind != Kind::Array) return fail(at, "a spline knot must be an array of 2 numbers");
+        return push_numbers(at, 2, "a spline knot", Use::Knot);
+      case Frame::Color: return color_member(level.member, kind, at, num);
+      case Frame::Selection:
+        if (kind != Kind::String) return fail(at, "\"selection\" must name an object");
+        selection.push_back({std::string(str), at});
+        return;
     }
   }
-  return text.size();
-}
+
+  // A member name inside the innermost object.
+  void key(std::string_view name, std::size_t at) {
+    if (failed_) return;
+    Level& level = levels_.back();
+    switch (level.frame) {
+      case Frame::Scene: member(level, name, kSceneMembers, "the scene");
+        return;
+      case Frame::Object: member(level, name, kObjectMembers, "an object");
+        return;
+      case Frame::Matrix: member(level, name, kMatrixMembers, "\"matrix\"");
+        return;
+      case Frame::Color: member(level, name, kColorMembers, "\"color\"");
+        return;
+      case Frame::Param:
+        if (!member(level, name, kParamMembers, "a parameter")) return;
+        if (level.seen != (1u << level.member)) return fail(level.at, kExactlyOne);
+        return;
+      case Frame::Params: {
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), param_id_);
+        if (ec != std::errc() || end != name.data() + name.size() || name.empty())
+          pending_ = "parameter " + quote(name) + " is not a 32-bit number";
+        return;
+      }
+      default:
+        (void)at;
+        return;
+    }
+  }
+
+  // The innermost container ends at `at`.
+  void close(std::size_t at) {
+    if (failed_) return;
+    (void)at;
+    const Level level = levels_.back();
+    levels_.pop_back();
+    switch (level.frame) {
+      case Frame::Object: return end_object(level);
+      case Frame::Numbers:
+        if (level.count != level.need) return fail(level.at, numbers_message(level.what, level.need));
+        return deliver(level.use);
+      case Frame::Polygon: return end_polygon(level);
+      case Frame::Param: return end_param(level);
+      default: return;
+    }
+  }
+
+ private:
+  static constexpr const char* kExactlyOne =
+      "a parameter must have exactly one of \"int\", \"float\", \"bool\", \"vector\", \"string\", "
+      "\"spline\"";
+
+  Input& in_;
+  std::vector<Level> levels_;
+  bool failed_ = false;
+  std::size_t error_at_ = 0;
+  std::string error_;
+  std::string pending_;  // an error that the next value is the place of
+  double numbers_[6] = {};
+  std::int32_t polygon_[4] = {};
+  std::int32_t param_id_ = 0;
+  Value param_value_;
+
+  void fail(std::size_t at, std::string what) {
+    failed_ = true;
+    error_at_ = at;
+    error_ = std::move(what);
+  }
+
+  void push(Frame frame, std::size_t at, std::size_t index = 0) {
+    Level level;
+    level.frame = frame;
+    level.at = at;
+    level.index = index;
+    levels_.push_back(level);
+  }
+
+  void push_numbers(std::size_t at, std::uint8_t need, const char* what, Use use) {
+    push(Frame::Numbers, at);
+    Level& level = levels_.back();
+    level.need = need;
+    level.what = what;
+    level.use = use;
+  }
+
+  static std::string numbers_message(const char* what, std::size_t n) {
+    return std::string(what) + " must be an array of " + std::to_string(n) + " numbers";
+  }
+
+  // Takes the member of that name; an unknown or repeated one is an error at
+  // its value.
+  template <std::size_t N>
+  bool member(Level& level, std::string_view name, const Names<N>& names, const char* what) {
+    std::size_t i = 0;
+    while (i < N && name != names[i]) ++i;
+    if (i == N) {
+      pending_ = "unknown member " + quote(name) + " in " + what;
+      return false;
+    }
+    if ((level.seen & (1u << i)) != 0) {
+      pending_ = "duplicate member " + quote(name) + " in " + what;
+      return false;
+    }
+    level.seen = static_cast<std::uint16_t>(level.seen | (1u << i));
+    level.member = static_cast<std::uint8_t>(i);
+    return true;
+  }
+
+  ObjectState& state(const Level& level) { return objects[level.index].state; }
+
+  bool int32(const Number& num, Kind kind, std::size_t at, const char* what, std::int32_t& out) {
+    if (kind == Kind::Number && num.is_integer && num.fits &&
+        num.integer >= std::numeric_limits<std::int32_t>::min() &&
+        num.integer <= std::numeric_limits<std::int32_t>::max()) {
+      out = static_cast<std::int32_t>(num.integer);
+      return true;
+    }
+    if (kind == Kind::Number && num.is_integer)
+      fail(at, std::string(what) + " is out of the 32-bit range");
+    else
+      fail(at, std::string(what) + " must be an integer");
+    return false;
+  }
+
+  void scene_member(std::uint8_t m, Kind kind, std::size_t at, std::string_view str) {
+    switch (m) {
+      case kObjects:
+        if (kind != Kind::Array) return fail(at, "\"objects\" must be an array");
+        return push(Frame::Objects, at, kTop);
+      case kSelection:
+        if (kind != Kind::Array) return fail(at, "\"selection\" must be an array");
+        return push(Frame::Selection, at);
+      default:
+        if (kind == Kind::Null) return;
+        if (kind != Kind::String) return fail(at, "\"active\" must name an object");
+        active = NameAt{std::string(str), at};
+        return;
+    }
+  }
+
+  void object_entry(Kind kind, std::size_t at, std::size_t parent) {
+    if (kind != Kind::Object)
+      return fail(at, "an entry of \"objects\" or \"children\" must be an object");
+    objects.emplace_back().parent = parent;
+    push(Frame::Object, at, objects.size() - 1);
+  }
+
+  void object_member(Level& level, Kind kind, std::size_t at, std::string_view str,
+                     const Number& num) {
+    ObjectState& s = state(level);
+    Proto& proto = objects[level.index];
+    switch (level.member) {
+      case kName:
+        if (kind != Kind::String) return fail(at, "\"name\" must be a string");
+        s.name = str;
+        return;
+      case kType:
+        if (kind == Kind::String) {
+          const auto id = type_from_name(str);
+          if (!id) return fail(at, "unknown type name " + quote(str));
+          s.type = *id;
+          return;
+        }
+        if (kind != Kind::Number || !num.is_integer)
+          return fail(at, "\"type\" must be a type number or a type name");
+        int32(num, kind, at, "\"type\"", s.type);
+        return;
+      case kMatrix:
+        if (kind != Kind::Object) return fail(at, "\"matrix\" must be an object");
+        return push(Frame::Matrix, at);
+      case kPoints:
+        if (kind != Kind::Array) return fail(at, "\"points\" must be an array");
+        proto.points_read = true;
+        return push(Frame::Points, at, level.index);
+      case kPolygons:
+        if (kind != Kind::Array) return fail(at, "\"polygons\" must be an array");
+        if (!proto.points_read) proto.polygons_unchecked = at;
+        return push(Frame::Polygons, at, level.index);
+      case kTangents:
+        if (kind != Kind::Array) return fail(at, "\"tangents\" must be an array");
+        return push(Frame::Tangents, at, level.index);
+      case kParams:
+        if (kind != Kind::Object) return fail(at, "\"params\" must be an object");
+        return push(Frame::Params, at, level.index);
+      case kColor:
+        if (kind != Kind::Object) return fail(at, "\"color\" must be an object");
+        return push(Frame::Color, at, level.index);
+      default:
+        if (kind != Kind::Array) return fail(at, "\"children\" must be an array");
+        return push(Frame::Objects, at, level.index);
+    }
+  }
+
+  // The object of the innermost Object frame, from inside one of its members.
+  ObjectState& owner() {
+    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it)
+      if (it->frame == Frame::Object) return objects[it->index].state;
+    return objects.back().state;  // not reached: members live inside objects
+  }
+
+  void number_element(Level& level, Kind kind, const Number& num, std::size_t at) {
+    if (kind != Kind::Number) return fail(at, std::string(level.what) + " must be a number");
+    if (level.count > level.need) return fail(level.at, numbers_message(level.what, level.need));
+    numbers_[level.count - 1] = num.real;
+  }
+
+  void deliver(Use use) {
+    const double* v = numbers_;
+    const TaviskVector vec{v[0], v[1], v[2]};
+    switch (use) {
+      case Use::Point: owner().points.push_back(vec); return;
+      case Use::Off: owner().ml.off = vec; return;
+      case Use::V1: owner().ml.v1 = vec; return;
+      case Use::V2: owner().ml.v2 = vec; return;
+      case Use::V3: owner().ml.v3 = vec; return;
+      case Use::Tangent: owner().tangents.push_back({vec, {v[3], v[4], v[5]}}); return;
+      case Use::Knot: std::get<SplineData>(param_value_).knots.push_back({v[0], v[1]}); return;
+      case Use::Color: owner().color.color = vec; return;
+      case Use::Vector: param_value_ = vec; return;
+    }
+  }
+
+  void polygon_index(Level& level, Kind kind, const Number& num, std::size_t at) {
+    if (level.count > 4) return fail(level.at, "a polygon must be an array of 3 or 4 point indices");
+    std::int32_t v = 0;
+    if (!int32(num, kind, at, "a polygon index", v)) return;
+    const Proto& proto = objects[level.index];
+    if (proto.points_read && (v < 0 || static_cast<std::size_t>(v) >= proto.state.points.size()))
+      return fail(at, index_message(v, proto.state.points.size()));
+    polygon_[level.count - 1] = v;
+  }
+
+  static std::string index_message(std::int64_t v, std::size_t points) {
+    return "polygon index " + std::to_string(v) + " names no point (the object has " +
+           std::to_string(points) + " points)";
+  }
+
+  void end_polygon(const Level& level) {
+    if (level.count < 3) return fail(level.at, "a polygon must be an array of 3 or 4 point indices");
+    const std::int32_t* v = polygon_;
+    objects[level.index].state.polygons.push_back({v[0], v[1], v[2], level.count == 3 ? v[2] : v[3]});
+  }
+
+  void end_object(const Level& level) {
+    if ((level.seen & (1u << kName)) == 0) return fail(level.at, "an object needs a \"name\"");
+    if ((level.seen & (1u << kType)) == 0) return fail(level.at, "an object needs a \"type\"");
+    const Proto& proto = objects[level.index];
+    if (proto.polygons_unchecked != kTop) check_polygons(proto.polygons_unchecked, proto.state.points.size());
+  }
+
+  // The polygon indices read before the points: the first one that names no
+  // point is the error.  The text there is already checked, an array of
+  // arrays of integers, so a scan for numbers finds them in order.
+  void check_polygons(std::size_t from, std::size_t points) {
+    const std::string_view text = in_.text();
+    int depth = 0;
+    for (std::size_t i = from; i < text.size();) {
+      const char c = text[i];
+      if (c == '[') ++depth;
+      if (c == ']' && --depth == 0) return;
+      if (c != '-' && (c < '0' || c > '9')) {
+        ++i;
+        continue;
+      }
+      std::int64_t v = 0;
+      const auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
+      if (v < 0 || static_cast<std::uint64_t>(v) >= points) return fail(i, index_message(v, points));
+      i = static_cast<std::size_t>(end - text.data());
+    }
+  }
+
+  void param_member(std::uint8_t m, Kind kind, std::size_t at, std::string_view str, const Number& num) {
+    switch (m) {
+      case kInt: {
+        std::int32_t v = 0;
+        if (int32(num, kind, at, "\"int\"", v)) param_value_ = v;
+        return;
+      }
+      case kFloat:
+        if (kind != Kind::Number) return fail(at, "\"float\" must be a number");
+        param_value_ = num.real;
+        return;
+      case kBool:
+        if (kind != Kind::True && kind != Kind::False) return fail(at, "\"bool\" must be true or false");
+        param_value_ = kind == Kind::True;
+        return;
+      case kVectorValue:
+        if (kind != Kind::Array) return fail(at, numbers_message("\"vector\"", 3));
+        return push_numbers(at, 3, "\"vector\"", Use::Vector);
+      case kStringValue:
+        if (kind != Kind::String) return fail(at, "\"string\" must be a string");
+        param_value_ = std::string(str);
+        return;
+      default:
+        if (kind != Kind::Array) return fail(at, "spline data must be an array");
+        param_value_ = SplineData{};
+        return push(Frame::Spline, at);
+    }
+  }
+
+  void end_param(const Level& level) {
+    if (level.count != 1) return fail(level.at, kExactlyOne);
+    const auto id = static_cast<std::int32_t>(level.index);
+    if (!owner().params.values.emplace(id, std::move(param_value_)).second)
+      return fail(level.at, "duplicate parameter " + std::to_string(id));
+  }
+
+  void color_member(std::uint8_t m, Kind kind, std::size_t at, const Number& num) {
+    TaviskColorProperties& color = owner().color;
+    switch (m) {
+      case kMode:
+        int32(num, kind, at, "\"mode\"", color.use_color);
+        return;
+      case kColorVector:
+        if (kind != Kind::Array) return fail(at, numbers_message("\"color\"", 3));
+        return push_numbers(at, 3, "\"color\"", Use::Color);
+      default:
+        if (kind != Kind::True && kind != Kind::False) return fail(at, "\"xray\" must be true or false");
+        color.xray = kind == Kind::True ? 1 : 0;
+        return;
+    }
+  }
+};
+
+// ---- the lexer -------------------------------------------------------------------
+class Parser {
+ public:
+  Parser(Input& in, Builder& builder) : in_(in), b_(builder) {}
+
+  std::size_t error_at = 0;
+  std::string error;
+
+  bool run() {
+    std::size_t i = 0;
+    if (in_.has(2) && has_bom(in_.text())) i = 3;
+    std::vector<char> open;  // '{' or '['
+    bool want_value = true;
+    while (true) {
+      i = skip_blanks(i);
+      if (!want_value) {
+        if (open.empty()) return !in_.has(i) || fail(i, "unexpected data after the scene");
+        if (!in_.has(i)) return fail(i, "unexpected end of input");
+        const char c = in_[i];
+        if (c == ',') {
+          i = skip_blanks(i + 1);
+          if (open.back() == '{' && !member_name(i)) return false;
+          want_value = true;
+        } else if (c == (open.back() == '{' ? '}' : ']')) {
+          open.pop_back();
+          b_.close(i);
+          ++i;
+        } else {
+          return fail(i, open.back() == '{' ? "expected ',' or '}' after a member"
+                                            : "expected ',' or ']' after an element");
+        }
+        continue;
+      }
+      if (!in_.has(i)) return fail(i, "unexpected end of input");
+      const char c = in_[i];
+      const std::size_t at = i;
+      want_value = false;
+      if (c == '{' || c == '[') {
+        if (open.size() >= kMaxNesting)
+          return fail(i, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+        b_.value(c == '{' ? Kind::Object : Kind::Array, at, {}, num_);
+        open.push_back(c);
+        i = skip_blanks(i + 1);
+        if (in_.has(i) && in_[i] == (c == '{' ? '}' : ']')) {
+          open.pop_back();
+          b_.close(i);
+          ++i;
+        } else if (c == '{') {
+          if (!member_name(i)) return false;
+          want_value = true;
+        } else {
+          want_value = true;
+        }
+      } else if (c == '"') {
+        if (!string(i)) return false;
+        b_.value(Kind::String, at, str_, num_);
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        if (!number(i)) return false;
+        b_.value(Kind::Number, at, {}, num_);
+      } else {
+        Kind kind = Kind::Null;
+        if (!literal(i, kind)) return false;
+        b_.value(kind, at, {}, num_);
+      }
+    }
+  }
+
+ private:
+  Input& in_;
+  Builder& b_;
+  std::string str_;
+  Number num_;
+
+  bool fail(std::size_t at, std::string what) {
+    error_at = at;
+    error = std::move(what);
+    return false;
+  }
+
+  std::size_t skip_blanks(std::size_t i) {
+    while (in_.has(i)) {
+      const char c = in_[i];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
+      ++i;
+    }
+    return i;
+  }
+
+  bool digit(std::size_t i) { return in_.has(i) && in_[i] >= '0' && in_[i] <= '9'; }
+
+  bool member_name(std::size_t& i) {
+    if (!in_.has(i)) return fail(i, "unexpected end of input");
+    if (in_[i] != '"') return fail(i, "expected string literal as a member name");
+    const std::size_t at = i;
+    if (!string(i)) return false;
+    b_.key(str_, at);
+    i = skip_blanks(i);
+    if (!in_.has(i)) return fail(i, "unexpected end of input");
+    if (in_[i] != ':') return fail(i, "expected ':' after a member name");
+    ++i;
+    return true;
+  }
+
+  bool literal(std::size_t& i, Kind& kind) {
+    struct Word {
+      std::string_view text;
+      Kind kind;
+    };
+    static constexpr Word kWords[] = {{"true", Kind::True}, {"false", Kind::False}, {"null", Kind::Null}};
+    for (const Word& w : kWords) {
+      if (in_[i] != w.text[0]) continue;
+      for (std::size_t k = 1; k < w.text.size(); ++k)
+        if (!in_.has(i + k) || in_[i + k] != w.text[k]) return fail(i, "invalid literal");
+      i += w.text.size();
+      kind = w.kind;
+      return true;
+    }
+    return fail(i, "invalid literal");
+  }
+
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  // The number at i; i goes past it.  Integers of up to 18 digits are added
+  // up while their grammar is checked; the rest go through std::from_chars.
+  bool number(std::size_t& i) {
+    const std::size_t start = i;
+    std::string_view token;
+    std::size_t j = 0, digits = 0;
+    std::uint64_t sum = 0;
+    bool negative = false, integer = true;
+    // One pass over the text there is; a number cut off by the end of a
+    // piece of a pipe is read again once the next piece is there.
+    for (bool again = true; again;) {
+      const std::string_view text = in_.text().substr(start);
+      const std::size_t n = text.size();
+      const auto ended = [&](std::size_t k) { return k == n && !(again = in_.has(start + n)); };
+      again = false;
+      j = digits = sum = 0;
+      integer = true;
+      negative = text[0] == '-';
+      if (negative) ++j;
+      if (j == n && !ended(j)) continue;
+      if (j == n || !is_digit(text[j])) return fail(start, "invalid number: a digit must follow '-'");
+      if (text[j] == '0') {
+        ++j;
+      } else {
+        for (; j < n && is_digit(text[j]); ++j, ++digits) sum = sum * 10 + static_cast<std::uint64_t>(text[j] - '0');
+      }
+      if (j == n && !ended(j)) continue;
+      if (j < n && text[j] == '.') {
+        integer = false;
+        if (++j == n && !ended(j)) continue;
+        if (j == n || !is_digit(text[j])) return fail(start + j, "invalid number: a digit must follow '.'");
+        while (j < n && is_digit(text[j])) ++j;
+        if (j == n && !ended(j)) continue;
+      }
+      if (j < n && (text[j] == 'e' || text[j] == 'E')) {
+        integer = false;
+        if (++j == n && !ended(j)) continue;
+        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j == n && !ended(j)) continue;
+        if (j == n || !is_digit(text[j])) return fail(start + j, "invalid number: a digit must follow the exponent");
+        while (j < n && is_digit(text[j])) ++j;
+        if (j == n && !ended(j)) continue;
+      }
+      if (j < n && (is_digit(text[j]) || text[j] == '.' || text[j] == '-' || text[j] == '+'))
+        return fail(start + j, "invalid number");
+      token = text.substr(0, j);
+    }
+    const std::size_t n = token.size();
+    const std::size_t end = start + n;
+    num_.is_integer = integer;
+    num_.fits = integer && digits <= 18;
+    if (num_.fits) {
+      num_.integer = negative ? -static_cast<std::int64_t>(sum) : static_cast<std::int64_t>(sum);
+      num_.real = sum == 0 ? (negative ? -0.0 : 0.0) : static_cast<double>(num_.integer);
+      i = end;
+      return true;
+    }
+    const char* first = token.data();
+    const char* last = first + n;
+    if (integer) num_.fits = std::from_chars(first, last, num_.integer).ec == std::errc();
+    if (std::from_chars(first, last, num_.real).ec != std::errc()) {
+      // Out of range: too large, or so small that it would read as zero.
+      const bool huge = std::isinf(std::strtod(std::string(token).c_str(), nullptr));
+      return fail(start, std::string(huge ? "number overflow" : "number underflow") + " parsing '" +
+                             scene_text::shown(token) + "'" +
+                             (huge ? ": too large for a double" : ": too small for a double, it is not 0"));
+    }
+    i = end;
+    return true;
+  }
+
+  bool hex4(std::size_t i, std::uint32_t& out) {
+    out = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!in_.has(i + k)) return false;
+      const char c = in_[i + k];
+      std::uint32_t d = 0;
+      if (c >= '0' && c <= '9')
+        d = static_cast<std::uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        d = static_cast<std::uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        d = static_cast<std::uint32_t>(c - 'A' + 10);
+      else
+        return false;
+      out = out * 16 + d;
+    }
+    return true;
+  }
+
+  void put_code_point(std::uint32_t cp) {
+    if (cp < 0x80) {
+      str_ += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      str_ += static_cast<char>(0xC0 | (cp >> 6));
+      str_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      str_ += static_cast<char>(0xE0 | (cp >> 12));
+      str_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      str_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      str_ += static_cast<char>(0xF0 | (cp >> 18));
+      str_ += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      str_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      str_ += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // The escape at i (a backslash); j goes past it.
+  bool escape(std::size_t& j) {
+    const std::size_t at = j;
+    if (!in_.has(j + 1)) return fail(j + 1, "unexpected end of input");
+    const char e = in_[j + 1];
+    static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+    if (const std::size_t k = kFrom.find(e); k != std::string_view::npos) {
+      str_ += kTo[k];
+      j += 2;
+      return true;
+    }
+    if (e != 'u') return fail(at, "invalid string: unknown escape '\\" + scene_text::shown(std::string_view(&e, 1)) + "'");
+    std::uint32_t cp = 0;
+    if (!hex4(j + 2, cp)) return fail(at, "invalid string: '\\u' must be followed by 4 hex digits");
+    j += 6;
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(at, "invalid string: a lone low surrogate");
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      std::uint32_t low = 0;
+      if (!in_.has(j + 1) || in_[j] != '\\' || in_[j + 1] != 'u' || !hex4(j + 2, low) || low < 0xDC00 ||
+          low > 0xDFFF)
+        return fail(at, "invalid string: a high surrogate must be followed by a low one");
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      j += 6;
+    }
+    put_code_point(cp);
+    return true;
+  }
+
+  // The string at i (its opening quote), decoded into str_; i goes past it.
+  bool string(std::size_t& i) {
+    str_.clear();
+    std::size_t j = i + 1;
+    while (true) {
+      if (!in_.has(j)) return fail(j, "unexpected end of input in a string");
+      const std::string_view text = in_.text();
+      std::size_t k = j;
+      while (k < text.size()) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++k;
+      }
+      str_.append(text.data() + j, k - j);
+      j = k;
+      if (!in_.has(j)) continue;
+      const auto c = static_cast<unsigned char>(in_[j]);
+      if (c == '"') {
+        i = j + 1;
+        return true;
+      }
+      if (c == '\\') {
+        if (!escape(j)) return false;
+        continue;
+      }
+      if (c < 0x20) {
+        const char control = static_cast<char>(c);
+        return fail(j, "invalid string: control character " + scene_text::shown(std::string_view(&control, 1)) +
+                           " must be escaped");
+      }
+      in_.has(j + 3);  // a whole sequence, where the file has one
+      const std::size_t n = scene_text::utf8_length(in_.text(), j);
+      if (n == 0) return fail(j, "invalid string: ill-formed UTF-8 byte");
+      str_.append(in_.text().data() + j, n);
+      j += n;
+    }
+  }
+};
 
 SceneError error_at(std::string_view text, std::size_t offset, const std::string& what) {
   const LineColumn at = line_column(text, offset);
   return {std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what};
 }
 
-// ---- the node table ----------------------------------------------------------
-enum class Kind : std::uint8_t { Null, Bool, Integer, Huge, Float, String, Object, Array };
+std::optional<SceneError> read(Input& in, Document& doc) {
+  Builder builder(in);
+  Parser parser(in, builder);
+  if (!parser.run()) return error_at(in.text(), parser.error_at, parser.error);
+  if (builder.failed()) return error_at(in.text(), builder.error_at(), builder.error());
 
-// One JSON value.  Its index in the table is its number in document order.
-struct Node {
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::int64_t integer = 0;
-  double number = 0.0;  // Float, and Huge (an integer beyond int64)
-  std::uint32_t text_at = 0, text_length = 0;  // String
-  std::uint32_t key_at = 0, key_length = 0;    // member name, inside an object
-  std::uint32_t first = kNone, last = kNone, next = kNone;  // Object, Array
-};
-
-// nlohmann's SAX events into the node table.
-class TableBuilder {
- public:
-  std::vector<Node> nodes;
-  std::string strings;  // the text of keys and string values
-  // Set when the parse stopped: a byte offset, or the number of a value.
-  std::optional<std::size_t> error_offset;
-  std::optional<std::size_t> error_value;
-  std::string error;
-
-  bool null() { return add(Node{}); }
-  bool boolean(bool v) {
-    Node n;
-    n.kind = Kind::Bool;
-    n.boolean = v;
-    return add(n);
+  // Names go to the first object of the name in depth-first order, as
+  // Document::find finds them.
+  std::unordered_map<std::string_view, std::size_t> by_name;
+  if (!builder.selection.empty() || builder.active) {
+    by_name.reserve(builder.objects.size());
+    for (std::size_t k = 0; k < builder.objects.size(); ++k)
+      by_name.try_emplace(builder.objects[k].state.name, k);
   }
-  bool number_integer(json::number_integer_t v) {
-    Node n;
-    n.kind = Kind::Integer;
-    n.integer = v;
-    return add(n);
-  }
-  bool number_unsigned(json::number_unsigned_t v) {
-    Node n;
-    if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      n.kind = Kind::Integer;
-      n.integer = static_cast<std::int64_t>(v);
-    } else {
-      n.kind = Kind::Huge;
-      n.number = static_cast<double>(v);
-    }
-    return add(n);
-  }
-  bool number_float(json::number_float_t v, const json::string_t&) {
-    if (!std::isfinite(v)) return stop_at_value("number out of range");
-    Node n;
-    n.kind = Kind::Float;
-    n.number = v;
-    return add(n);
-  }
-  bool string(json::string_t& v) {
-    Node n;
-    n.kind = Kind::String;
-    if (!keep(v, n.text_at, n.text_length)) return false;
-    return add(n);
-  }
-  bool binary(json::binary_t&) { return stop_at_value("binary values are not allowed"); }
-  bool start_object(std::size_t) { return open_container(Kind::Object); }
-  bool start_array(std::size_t) { return open_container(Kind::Array); }
-  bool end_object() { return close_container(); }
-  bool end_array() { return close_container(); }
-  bool key(json::string_t& k) { return keep(k, key_at_, key_length_); }
-  bool parse_error(std::size_t position, const std::string& last_token, const json::exception& ex) {
-    error_offset = position > 0 ? position - 1 : 0;
-    // A number too large for a double is reported after its last digit;
-    // point at its first instead.
-    constexpr int kNumberOverflow = 406;
-    if (ex.id == kNumberOverflow && position >= last_token.size())
-      error_offset = position - last_token.size();
-    error = parse_message(ex.what());
-    return false;
-  }
-
- private:
-  std::vector<std::uint32_t> open_;
-  std::uint32_t key_at_ = 0, key_length_ = 0;
-
-  // nlohmann's message without its prefix and its own position.
-  static std::string parse_message(std::string what) {
-    const std::size_t column = what.find("column ");
-    const std::size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    if (colon != std::string::npos) return what.substr(colon + 2);
-    const std::size_t bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
-  }
-
-  bool stop_at_value(std::string what) {
-    error_value = nodes.size();
-    error = std::move(what);
-    return false;
-  }
-
-  bool keep(const std::string& s, std::uint32_t& at, std::uint32_t& length) {
-    if (strings.size() + s.size() >= kNone) return stop_at_value("scene file too large");
-    at = static_cast<std::uint32_t>(strings.size());
-    length = static_cast<std::uint32_t>(s.size());
-    strings += s;
-    return true;
-  }
-
-  bool add(Node n) {
-    if (nodes.size() >= kNone - 1) return stop_at_value("scene file too large");
-    const auto index = static_cast<std::uint32_t>(nodes.size());
-    if (!open_.empty()) {
-      Node& parent = nodes[open_.back()];
-      if (parent.kind == Kind::Object) {
-        n.key_at = key_at_;
-        n.key_length = key_length_;
-      }
-      if (parent.last == kNone)
-        parent.first = index;
-      else
-        nodes[parent.last].next = index;
-      parent.last = index;
-    }
-    nodes.push_back(n);
-    return true;
-  }
-
-  bool open_container(Kind kind) {
-    if (open_.size() >= kMaxNesting)
-      return stop_at_value("nesting deeper than " + std::to_string(kMaxNesting) + " levels");
-    Node n;
-    n.kind = kind;
-    const auto index = static_cast<std::uint32_t>(nodes.size());
-    if (!add(n)) return false;
-    open_.push_back(index);
-    return true;
-  }
-
-  bool close_container() {
-    if (!open_.empty()) open_.pop_back();
-    return true;
-  }
-};
-
-// ---- checking and building the scene ---------------------------------------
-constexpr std::size_t kTop = static_cast<std::size_t>(-1);
-
-// An object as the file describes it, in depth-first order.
-struct Proto {
-  ObjectState state;
-  std::size_t parent = kTop;  // index of the parent's Proto
-  std::uint32_t node = kNone;
-};
-
-struct SceneProto {
-  std::vector<Proto> objects;
   std::vector<std::size_t> selection;
+  selection.reserve(builder.selection.size());
+  for (const NameAt& n : builder.selection) {
+    const auto it = by_name.find(n.name);
+    if (it == by_name.end())
+      return error_at(in.text(), n.at, "\"selection\" names no object: " + quote(n.name));
+    selection.push_back(it->second);
+  }
   std::size_t active = kTop;
-};
-
-class SceneReader {
- public:
-  SceneReader(std::string_view text, const TableBuilder& table) : text_(text), t_(table) {}
-
-  std::optional<SceneError> read(SceneProto& scene) {
-    if (!read_scene(scene)) return error_;
-    return std::nullopt;
+  if (builder.active) {
+    const auto it = by_name.find(builder.active->name);
+    if (it == by_name.end())
+      return error_at(in.text(), builder.active->at, "\"active\" names no object: " + quote(builder.active->name));
+    active = it->second;
   }
+  by_name.clear();
 
- private:
-  std::string_view text_;
-  const TableBuilder& t_;
-  std::optional<SceneError> error_;
-
-  const Node& node(std::uint32_t i) const { return t_.nodes[i]; }
-  std::string_view key(std::uint32_t i) const {
-    return std::string_view(t_.strings).substr(node(i).key_at, node(i).key_length);
-  }
-  std::string_view str(std::uint32_t i) const {
-    return std::string_view(t_.strings).substr(node(i).text_at, node(i).text_length);
-  }
-  std::size_t count(std::uint32_t i) const {
-    std::size_t n = 0;
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) ++n;
-    return n;
-  }
-
-  bool fail(std::uint32_t at, const std::string& what) {
-    error_ = error_at(text_, value_offset(text_, at), what);
-    return false;
-  }
-
-  static std::string quoted(std::string_view s) {
-    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-  }
-
-  // The members of an object, each found under its name in `names`; an
-  // unknown or repeated member is an error.
-  template <std::size_t N>
-  bool members(std::uint32_t obj, const char* what, const std::array<const char*, N>& names,
-               std::array<std::uint32_t, N>& found) {
-    found.fill(kNone);
-    if (node(obj).kind != Kind::Object) return fail(obj, std::string(what) + " must be an object");
-    for (std::uint32_t c = node(obj).first; c != kNone; c = node(c).next) {
-      std::size_t i = 0;
-      while (i < N && key(c) != names[i]) ++i;
-      if (i == N) return fail(c, "unknown member " + quoted(key(c)) + " in " + what);
-      if (found[i] != kNone) return fail(c, "duplicate member " + quoted(key(c)) + " in " + what);
-      found[i] = c;
-    }
-    return true;
-  }
-
-  bool number(std::uint32_t i, const char* what, double& out) {
-    switch (node(i).kind) {
-      case Kind::Integer: out = static_cast<double>(node(i).integer); return true;
-      case Kind::Float: case Kind::Huge: out = node(i).number; return true;
-      default: return fail(i, std::string(what) + " must be a number");
-    }
-  }
-
-  bool int32(std::uint32_t i, const char* what, std::int32_t& out) {
-    const Node& n = node(i);
-    if (n.kind == Kind::Huge ||
-        (n.kind == Kind::Integer && (n.integer < std::numeric_limits<std::int32_t>::min() ||
-                                     n.integer > std::numeric_limits<std::int32_t>::max())))
-      return fail(i, std::string(what) + " is out of the 32-bit range");
-    if (n.kind != Kind::Integer) return fail(i, std::string(what) + " must be an integer");
-    out = static_cast<std::int32_t>(n.integer);
-    return true;
-  }
-
-  bool boolean(std::uint32_t i, const char* what, bool& out) {
-    if (node(i).kind != Kind::Bool) return fail(i, std::string(what) + " must be true or false");
-    out = node(i).boolean;
-    return true;
-  }
-
-  bool text(std::uint32_t i, const char* what, std::string& out) {
-    if (node(i).kind != Kind::String) return fail(i, std::string(what) + " must be a string");
-    out = str(i);
-    return true;
-  }
-
-  // An array of exactly n numbers.
-  bool numbers(std::uint32_t i, const char* what, std::size_t n, double* out) {
-    if (node(i).kind != Kind::Array || count(i) != n)
-      return fail(i, std::string(what) + " must be an array of " + std::to_string(n) + " numbers");
-    std::uint32_t c = node(i).first;
-    for (std::size_t k = 0; k < n; ++k, c = node(c).next)
-      if (!number(c, what, out[k])) return false;
-    return true;
-  }
-
-  bool vector(std::uint32_t i, const char* what, TaviskVector& out) {
-    double v[3];
-    if (!numbers(i, what, 3, v)) return false;
-    out = {v[0], v[1], v[2]};
-    return true;
-  }
-
-  bool array(std::uint32_t i, const char* what) {
-    if (node(i).kind == Kind::Array) return true;
-    return fail(i, std::string(what) + " must be an array");
-  }
-
-  bool read_matrix(std::uint32_t i, TaviskMatrix& m) {
-    static constexpr std::array<const char*, 4> kNames{"off", "v1", "v2", "v3"};
-    std::array<std::uint32_t, 4> f;
-    if (!members(i, "\"matrix\"", kNames, f)) return false;
-    TaviskVector* parts[4] = {&m.off, &m.v1, &m.v2, &m.v3};
-    for (std::size_t k = 0; k < 4; ++k)
-      if (f[k] != kNone && !vector(f[k], "a matrix vector", *parts[k])) return false;
-    return true;
-  }
-
-  bool read_points(std::uint32_t i, std::vector<TaviskVector>& points) {
-    if (!array(i, "\"points\"")) return false;
-    points.reserve(count(i));
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) {
-      TaviskVector v;
-      if (!vector(c, "a point", v)) return false;
-      points.push_back(v);
-    }
-    return true;
-  }
-
-  bool read_polygons(std::uint32_t i, std::size_t point_count, std::vector<Polygon>& polygons) {
-    if (!array(i, "\"polygons\"")) return false;
-    polygons.reserve(count(i));
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) {
-      const std::size_t n = node(c).kind == Kind::Array ? count(c) : 0;
-      if (n != 3 && n != 4) return fail(c, "a polygon must be an array of 3 or 4 point indices");
-      std::int32_t v[4] = {0, 0, 0, 0};
-      std::uint32_t e = node(c).first;
-      for (std::size_t k = 0; k < n; ++k, e = node(e).next) {
-        if (!int32(e, "a polygon index", v[k])) return false;
-        if (v[k] < 0 || static_cast<std::size_t>(v[k]) >= point_count)
-          return fail(e, "polygon index " + std::to_string(v[k]) + " names no point (the object has " +
-                             std::to_string(point_count) + " points)");
-      }
-      if (n == 3) v[3] = v[2];
-      polygons.push_back({v[0], v[1], v[2], v[3]});
-    }
-    return true;
-  }
-
-  bool read_tangents(std::uint32_t i, std::vector<Tangent>& tangents) {
-    if (!array(i, "\"tangents\"")) return false;
-    tangents.reserve(count(i));
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) {
-      double v[6];
-      if (!numbers(c, "a tangent", 6, v)) return false;
-      tangents.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}});
-    }
-    return true;
-  }
-
-  bool read_spline(std::uint32_t i, SplineData& spline) {
-    if (!array(i, "spline data")) return false;
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) {
-      double v[2];
-      if (!numbers(c, "a spline knot", 2, v)) return false;
-      spline.knots.push_back({v[0], v[1]});
-    }
-    return true;
-  }
-
-  bool read_value(std::uint32_t i, Value& value) {
-    static constexpr std::array<const char*, 6> kKinds{"int", "float", "bool", "vector", "string",
-                                                       "spline"};
-    std::array<std::uint32_t, 6> f;
-    if (!members(i, "a parameter", kKinds, f)) return false;
-    if (count(i) != 1)
-      return fail(i, "a parameter must have exactly one of \"int\", \"float\", \"bool\", "
-                     "\"vector\", \"string\", \"spline\"");
-    if (f[0] != kNone) return read_as<std::int32_t>(f[0], "\"int\"", &SceneReader::int32, value);
-    if (f[1] != kNone) return read_as<double>(f[1], "\"float\"", &SceneReader::number, value);
-    if (f[2] != kNone) return read_as<bool>(f[2], "\"bool\"", &SceneReader::boolean, value);
-    if (f[3] != kNone) return read_as<TaviskVector>(f[3], "\"vector\"", &SceneReader::vector, value);
-    if (f[4] != kNone) return read_as<std::string>(f[4], "\"string\"", &SceneReader::text, value);
-    SplineData spline;
-    if (!read_spline(f[5], spline)) return false;
-    value = std::move(spline);
-    return true;
-  }
-
-  template <class T>
-  bool read_as(std::uint32_t i, const char* what,
-               bool (SceneReader::*reader)(std::uint32_t, const char*, T&), Value& value) {
-    T v{};
-    if (!(this->*reader)(i, what, v)) return false;
-    value = std::move(v);
-    return true;
-  }
-
-  bool read_params(std::uint32_t i, Container& params) {
-    if (node(i).kind != Kind::Object) return fail(i, "\"params\" must be an object");
-    for (std::uint32_t c = node(i).first; c != kNone; c = node(c).next) {
-      const std::string_view k = key(c);
-      std::int32_t id = 0;
-      const auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), id);
-      if (ec != std::errc() || end != k.data() + k.size() || k.empty())
-        return fail(c, "parameter " + quoted(k) + " is not a 32-bit number");
-      Value value;
-      if (!read_value(c, value)) return false;
-      if (!params.values.emplace(id, std::move(value)).second)
-        return fail(c, "duplicate parameter " + std::to_string(id));
-    }
-    return true;
-  }
-
-  bool read_color(std::uint32_t i, TaviskColorProperties& color) {
-    static constexpr std::array<const char*, 3> kNames{"mode", "color", "xray"};
-    std::array<std::uint32_t, 3> f;
-    if (!members(i, "\"color\"", kNames, f)) return false;
-    bool xray = color.xray != 0;
-    if (f[0] != kNone && !int32(f[0], "\"mode\"", color.use_color)) return false;
-    if (f[1] != kNone && !vector(f[1], "\"color\"", color.color)) return false;
-    if (f[2] != kNone && !boolean(f[2], "\"xray\"", xray)) return false;
-    color.xray = xray ? 1 : 0;
-    return true;
-  }
-
-  bool read_type(std::uint32_t i, std::int32_t& type) {
-    if (node(i).kind == Kind::String) {
-      const auto id = type_from_name(str(i));
-      if (!id) return fail(i, "unknown type name " + quoted(str(i)));
-      type = *id;
-      return true;
-    }
-    if (node(i).kind == Kind::Integer || node(i).kind == Kind::Huge)
-      return int32(i, "\"type\"", type);
-    return fail(i, "\"type\" must be a type number or a type name");
-  }
-
-  enum Member { kName, kType, kMatrix, kPoints, kPolygons, kTangents, kParams, kColor, kChildren };
-
-  // One object without its children; `children` gets the "children" array.
-  bool read_object(std::uint32_t i, ObjectState& state, std::uint32_t& children) {
-    static constexpr std::array<const char*, 9> kNames{
-        "name", "type", "matrix", "points", "polygons", "tangents", "params", "color", "children"};
-    std::array<std::uint32_t, 9> f;
-    if (node(i).kind != Kind::Object)
-      return fail(i, "an entry of \"objects\" or \"children\" must be an object");
-    if (!members(i, "an object", kNames, f)) return false;
-    if (f[kName] == kNone) return fail(i, "an object needs a \"name\"");
-    if (f[kType] == kNone) return fail(i, "an object needs a \"type\"");
-    if (!text(f[kName], "\"name\"", state.name) || !read_type(f[kType], state.type)) return false;
-    if (f[kMatrix] != kNone && !read_matrix(f[kMatrix], state.ml)) return false;
-    if (f[kPoints] != kNone && !read_points(f[kPoints], state.points)) return false;
-    if (f[kPolygons] != kNone && !read_polygons(f[kPolygons], state.points.size(), state.polygons))
-      return false;
-    if (f[kTangents] != kNone && !read_tangents(f[kTangents], state.tangents)) return false;
-    if (f[kParams] != kNone && !read_params(f[kParams], state.params)) return false;
-    if (f[kColor] != kNone && !read_color(f[kColor], state.color)) return false;
-    children = f[kChildren];
-    return children == kNone || array(children, "\"children\"");
-  }
-
-  // Pushes the elements of an array of objects, last first, so that they
-  // come off the stack in file order.
-  static void push_objects(const TableBuilder& t, std::uint32_t list, std::size_t parent,
-                           std::vector<std::pair<std::uint32_t, std::size_t>>& stack) {
-    const std::size_t mark = stack.size();
-    for (std::uint32_t c = t.nodes[list].first; c != kNone; c = t.nodes[c].next)
-      stack.emplace_back(c, parent);
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
-  }
-
-  bool read_objects(std::uint32_t list, std::vector<Proto>& out) {
-    if (!array(list, "\"objects\"")) return false;
-    std::vector<std::pair<std::uint32_t, std::size_t>> stack;
-    push_objects(t_, list, kTop, stack);
-    while (!stack.empty()) {
-      const auto [at, parent] = stack.back();
-      stack.pop_back();
-      Proto proto;
-      proto.parent = parent;
-      proto.node = at;
-      std::uint32_t children = kNone;
-      if (!read_object(at, proto.state, children)) return false;
-      out.push_back(std::move(proto));
-      if (children != kNone) push_objects(t_, children, out.size() - 1, stack);
-    }
-    return true;
-  }
-
-  // The first object of that name in depth-first order, as Document::find.
-  bool resolve(std::uint32_t i, const char* what, const std::vector<Proto>& objects,
-               std::size_t& out) {
-    if (node(i).kind != Kind::String) return fail(i, std::string(what) + " must name an object");
-    for (std::size_t k = 0; k < objects.size(); ++k)
-      if (objects[k].state.name == str(i)) {
-        out = k;
-        return true;
-      }
-    return fail(i, std::string(what) + " names no object: " + quoted(str(i)));
-  }
-
-  bool read_scene(SceneProto& scene) {
-    static constexpr std::array<const char*, 3> kNames{"objects", "selection", "active"};
-    std::array<std::uint32_t, 3> f;
-    if (!members(0, "the scene", kNames, f)) return false;
-    if (f[0] != kNone && !read_objects(f[0], scene.objects)) return false;
-    if (f[1] != kNone) {
-      if (!array(f[1], "\"selection\"")) return false;
-      for (std::uint32_t c = node(f[1]).first; c != kNone; c = node(c).next) {
-        std::size_t k = 0;
-        if (!resolve(c, "\"selection\"", scene.objects, k)) return false;
-        scene.selection.push_back(k);
-      }
-    }
-    if (f[2] != kNone && node(f[2]).kind != Kind::Null &&
-        !resolve(f[2], "\"active\"", scene.objects, scene.active))
-      return false;
-    return true;
-  }
-};
-
-void build(SceneProto& scene, Document& doc) {
   doc.clear();
-  std::vector<Object*> made(scene.objects.size(), nullptr);
-  std::vector<Object*> last_child(scene.objects.size(), nullptr);
+  std::deque<Proto>& objects = builder.objects;
+  std::vector<Object*> made(objects.size(), nullptr);
+  std::vector<Object*> last_child(objects.size(), nullptr);
   Object* last_top = nullptr;
-  for (std::size_t k = 0; k < scene.objects.size(); ++k) {
-    Proto& p = scene.objects[k];
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    Proto& p = objects[k];
     Object* parent = p.parent == kTop ? nullptr : made[p.parent];
     Object*& pred = p.parent == kTop ? last_top : last_child[p.parent];
     made[k] = doc.create(std::move(p.state), parent, pred);
     pred = made[k];
   }
-  std::vector<Object*> selection;
-  for (const std::size_t k : scene.selection) selection.push_back(made[k]);
-  doc.set_selection(std::move(selection), scene.active == kTop ? nullptr : made[scene.active]);
-}
-
-// ---- writing -------------------------------------------------------------------
-// Shortest text that reads back as the same double; always with a point or
-// an exponent, so that it reads back as a float (and -0.0 keeps its sign).
-void put_number(std::string& out, double v) {
-  if (!std::isfinite(v)) {
-    out += "null";  // JSON has no such number; loading refuses it
-    return;
-  }
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  out += digits;
-  if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
-
-void put_string(std::string& out, const std::string& s) {
-  out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-void put_vector(std::string& out, const TaviskVector& v) {
-  out += '[';
-  put_number(out, v.x);
-  out += ", ";
-  put_number(out, v.y);
-  out += ", ";
-  put_number(out, v.z);
-  out += ']';
-}
-
-void put_value(std::string& out, const Value& value) {
-  if (const auto* v = std::get_if<std::int32_t>(&value)) {
-    out += "{\"int\": " + std::to_string(*v) + "}";
-  } else if (const auto* d = std::get_if<double>(&value)) {
-    out += "{\"float\": ";
-    put_number(out, *d);
-    out += '}';
-  } else if (const auto* b = std::get_if<bool>(&value)) {
-    out += *b ? "{\"bool\": true}" : "{\"bool\": false}";
-  } else if (const auto* vec = std::get_if<TaviskVector>(&value)) {
-    out += "{\"vector\": ";
-    put_vector(out, *vec);
-    out += '}';
-  } else if (const auto* s = std::get_if<std::string>(&value)) {
-    out += "{\"string\": ";
-    put_string(out, *s);
-    out += '}';
-  } else {
-    out += "{\"spline\": [";
-    const SplineData& spline = std::get<SplineData>(value);
-    for (std::size_t k = 0; k < spline.knots.size(); ++k) {
-      out += k == 0 ? "[" : ", [";
-      put_number(out, spline.knots[k].position);
-      out += ", ";
-      put_number(out, spline.knots[k].value);
-      out += ']';
-    }
-    out += "]}";
-  }
-}
-
-// Indentation grows with depth up to a point, so that a very deep hierarchy
-// does not make the file quadratic in size.
-std::string indent(std::size_t depth) {
-  return std::string(4 + 4 * std::min<std::size_t>(depth, 8), ' ');
-}
-
-template <class T, class Put>
-void put_list(std::string& out, const std::string& pad, const char* name, const std::vector<T>& list,
-              Put put) {
-  if (list.empty()) return;
-  out += ",\n" + pad + "  \"" + name + "\": [";
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (k > 0) out += ", ";
-    put(out, list[k]);
-  }
-  out += ']';
-}
-
-// The object's members, from "{" up to where "children" or "}" follows.
-void put_object(std::string& out, const ObjectState& s, const std::string& pad) {
-  out += pad + "{ \"name\": ";
-  put_string(out, s.name);
-  out += ", \"type\": ";
-  if (type_from_name(type_name(s.type)))
-    put_string(out, type_name(s.type));
-  else
-    out += std::to_string(s.type);
-  if (!identical(s.ml, ObjectState{}.ml)) {
-    out += ",\n" + pad + "  \"matrix\": { \"off\": ";
-    put_vector(out, s.ml.off);
-    out += ", \"v1\": ";
-    put_vector(out, s.ml.v1);
-    out += ", \"v2\": ";
-    put_vector(out, s.ml.v2);
-    out += ", \"v3\": ";
-    put_vector(out, s.ml.v3);
-    out += " }";
-  }
-  put_list(out, pad, "points", s.points, put_vector);
-  put_list(out, pad, "polygons", s.polygons, [](std::string& o, const Polygon& p) {
-    o += "[" + std::to_string(p.a) + ", " + std::to_string(p.b) + ", " + std::to_string(p.c);
-    if (p.d != p.c) o += ", " + std::to_string(p.d);
-    o += ']';
-  });
-  put_list(out, pad, "tangents", s.tangents, [](std::string& o, const Tangent& t) {
-    const double v[6] = {t.a.x, t.a.y, t.a.z, t.b.x, t.b.y, t.b.z};
-    o += '[';
-    for (int k = 0; k < 6; ++k) {
-      if (k > 0) o += ", ";
-      put_number(o, v[k]);
-    }
-    o += ']';
-  });
-  if (!s.params.values.empty()) {
-    out += ",\n" + pad + "  \"params\": {";
-    bool first = true;
-    for (const auto& [id, value] : s.params.values) {
-      out += first ? " \"" : ", \"";
-      first = false;
-      out += std::to_string(id) + "\": ";
-      put_value(out, value);
-    }
-    out += " }";
-  }
-  if (!identical(s.color, ObjectState{}.color)) {
-    out += ",\n" + pad + "  \"color\": { \"mode\": " + std::to_string(s.color.use_color) +
-           ", \"color\": ";
-    put_vector(out, s.color.color);
-    out += s.color.xray != 0 ? ", \"xray\": true }" : ", \"xray\": false }";
-  }
+  std::vector<Object*> selected;
+  selected.reserve(selection.size());
+  for (const std::size_t k : selection) selected.push_back(made[k]);
+  doc.set_selection(std::move(selected), active == kTop ? nullptr : made[active]);
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<SceneError> load_scene(std::string_view text, Document& doc) {
-  if (text.size() >= kNone) return error_at(text, 0, "scene file too large");
-  TableBuilder table;
-  bool parsed = false;
-  try {
-    parsed = json::sax_parse(text.begin(), text.end(), &table, json::input_format_t::json, true);
-  } catch (const json::exception& e) {
-    return error_at(text, text.size(), e.what());
-  }
-  if (!parsed) {
-    const std::size_t offset = table.error_value ? value_offset(text, *table.error_value)
-                                                 : table.error_offset.value_or(text.size());
-    return error_at(text, offset, table.error);
-  }
-  SceneProto scene;
-  if (auto error = SceneReader(text, table).read(scene)) return error;
-  build(scene, doc);
-  return std::nullopt;
+  Input in(text);
+  return read(in, doc);
 }
 
-std::string save_scene(const Document& doc) {
-  std::string out = "{\n  \"objects\": [";
-  const Object* op = doc.first();
-  std::size_t depth = 0;
-  if (op != nullptr) out += '\n';
-  while (op != nullptr) {
-    const std::string pad = indent(depth);
-    put_object(out, op->state, pad);
-    if (op->down() != nullptr) {
-      out += ",\n" + pad + "  \"children\": [\n";
-      op = op->down();
-      ++depth;
-      continue;
-    }
-    out += " }";
-    while (op != nullptr && op->next() == nullptr) {
-      op = op->up();
-      if (op == nullptr) break;
-      --depth;
-      out += "\n" + indent(depth) + "  ] }";
-    }
-    if (op == nullptr) break;
-    out += ",\n";
-    op = op->next();
-  }
-  out += doc.first() != nullptr ? "\n  ]" : "]";
+std::optional<SceneError> load_scene(const SceneSource& more, Document& doc) {
+  std::string buffer;
+  Input in(buffer, more);
+  return read(in, doc);
+}
 
-  // Objects are named by the first object of the name, as loading finds them.
-  const auto name_of = [](const Object* o) { return o->state.name; };
-  if (!doc.selection().empty()) {
-    out += ",\n  \"selection\": [";
-    for (std::size_t k = 0; k < doc.selection().size(); ++k) {
-      if (k > 0) out += ", ";
-      put_string(out, name_of(doc.selection()[k]));
-    }
-    out += ']';
+std::optional<SceneError> load_scene_file(const std::string& path, Document& doc) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(fs::path(path), ec);
+  if (!ec) {
+    if (fs::is_directory(status)) return SceneError{path + " is a directory, not a scene file"};
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status))
+      return SceneError{path + " is not a regular file or a pipe, so it holds no scene"};
   }
-  if (doc.active() != nullptr) {
-    out += ",\n  \"active\": ";
-    put_string(out, name_of(doc.active()));
+  errno = 0;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (file == nullptr) return SceneError{"cannot read scene " + path + ": " + std::strerror(errno)};
+
+  // A regular file is read into room made for it at once; a pipe grows.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::string buffer;
+  if (fs::is_regular_file(status)) {
+    const std::uintmax_t size = fs::file_size(fs::path(path), ec);
+    if (!ec) buffer.reserve(static_cast<std::size_t>(size) + kPiece);
   }
-  out += "\n}\n";
-  return out;
+  int read_error = 0;
+  const SceneSource more = [&](std::string& text) {
+    const std::size_t had = text.size();
+    text.resize(had + kPiece);
+    const std::size_t got = std::fread(text.data() + had, 1, kPiece, file.get());
+    text.resize(had + got);
+    if (got == kPiece) return true;
+    if (std::ferror(file.get()) != 0) read_error = errno != 0 ? errno : EIO;
+    return false;
+  };
+  Input in(buffer, more);
+  auto error = read(in, doc);
+  if (read_error != 0) return SceneError{"cannot read scene " + path + ": " + std::strerror(read_error)};
+  if (error) error->message = path + ":" + error->message;
+  return error;
 }
 
 }  // namespace host

@@ -162,6 +162,20 @@ std::size_t Document::undo_steps() const { return impl_->undo.size(); }
 std::size_t Document::redo_steps() const { return impl_->redo.size(); }
 bool Document::undo_group_open() const { return impl_->depth > 0; }
 
+std::uint64_t Document::undo_mark() const { return impl_->next_serial; }
+
+void Document::changes_since(
+    std::uint64_t mark, const std::function<void(const Object&, const ObjectState&)>& f) const {
+  // Steps are kept oldest first and serials only grow; an object's first
+  // snapshot from the mark on is its state before them.
+  std::unordered_set<const Object*> met;
+  for (const Step& step : impl_->undo) {
+    if (step.serial < mark) continue;
+    for (const Step::Snapshot& s : step.snapshots)
+      if (met.insert(s.op).second) f(*s.op, s.state);
+  }
+}
+
 std::size_t Document::undo_snapshots() const {
   if (impl_->open != nullptr) return impl_->open->snapshots.size();
   return impl_->undo.empty() ? 0 : impl_->undo.back().snapshots.size();

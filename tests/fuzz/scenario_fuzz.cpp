@@ -4,7 +4,9 @@
 // lattices whose grid counts exceed their points, splines under sweeps, deep
 // and wide hierarchies, and random options.  Each run must not crash, must
 // leak no handle, one undo must restore the scene bit for bit, and redo must
-// give the mirrored scene again.
+// give the mirrored scene again.  A scene that the scene file can hold must
+// still be one after the run: the mirrored scene saves and loads back the
+// same, as tavisk-host --out writes it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/scene.h"
 #include "sdk/module.h"
 
 namespace {
@@ -130,6 +133,26 @@ bool Same(const Capture& a, const Capture& b) {
   return true;
 }
 
+
+// Text a scene file holds as it is: printable ASCII.
+bool Plain(const std::string& text) {
+  for (const char c : text)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+// The document saves to scene text that loads back to the same objects in
+// the same tree.  The selection is left out: the file names it by name, and
+// a clone that keeps its original's name makes that ambiguous.
+bool RoundTrips(const host::Document& doc) {
+  host::Document again;
+  if (host::load_scene(host::save_scene(doc), again)) return false;
+  Capture a = Take(again), b = Take(doc);
+  a.selection = b.selection;
+  a.active = b.active;
+  return Same(a, b);
+}
+
 void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "scenario check failed: %s\n", what);
@@ -173,8 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.check(dlg, flag, in.ConsumeBool());
   h.choose(dlg, 10016, 5070 + in.ConsumeIntegralInRange<int>(0, 3));
   h.choose(dlg, 10019, 5200 + in.ConsumeIntegralInRange<int>(0, 3));
-  h.type_text(dlg, 10017, in.ConsumeRandomLengthString(8));
-  h.pick_color(dlg, 10020, {Number(in), Number(in), Number(in)}, Number(in));
+  const std::string suffix = in.ConsumeRandomLengthString(8);
+  h.type_text(dlg, 10017, suffix);
+  const TaviskVector color = {Number(in), Number(in), Number(in)};
+  const double brightness = Number(in);
+  h.pick_color(dlg, 10020, color, brightness);
+  // The clone takes its name from the suffix and may take its colour from
+  // the colour field: the run can write only what they hold.
+  const bool options_savable = Plain(suffix) && std::isfinite(color.x) && std::isfinite(color.y) &&
+                               std::isfinite(color.z) && std::isfinite(brightness);
+  const bool savable = options_savable && RoundTrips(doc);
 
   const Capture before = Take(doc);
   const std::size_t steps = doc.undo_steps();
@@ -183,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(doc.undo_steps() == steps + (select ? 1 : 0), "one undo step exactly when an object was selected");
   if (select) {
     const Capture after = Take(doc);
+    Check(!savable || RoundTrips(doc), "a scene the file held still saves and loads back after the run");
     Check(doc.undo(), "undo");
     Check(Same(Take(doc), before), "one undo restores the scene exactly");
     Check(doc.redo(), "redo");

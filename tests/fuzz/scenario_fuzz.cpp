@@ -28,11 +28,15 @@ constexpr std::int32_t kTypes[] = {
     5168, 5164, 5167, 5171, 5172, 5163, 5165, 5169, 5173, 5175, 5176, 5181, 5186, 5189};
 constexpr std::int32_t kParams[] = {1001, 1002, 1003, 1004, 1005, 1016, 1200, 1201, 1202, 1300, 2300, 5004};
 
+// Half the inputs make only finite numbers, so that their scenes can be
+// saved: those runs check that the mirrored scene still can be.
+bool g_finite_only = false;
+
 double Number(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 0: return 0.0;
-    case 1: return std::numeric_limits<double>::quiet_NaN();
-    case 2: return std::numeric_limits<double>::infinity();
+    case 1: return g_finite_only ? 1e154 : std::numeric_limits<double>::quiet_NaN();
+    case 2: return g_finite_only ? -1e-200 : std::numeric_limits<double>::infinity();
     case 3: return -1e308;
     case 4: return 1e-310;
     default: return in.ConsumeFloatingPointInRange<double>(-100.0, 100.0);
@@ -163,6 +167,7 @@ void Check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
+  g_finite_only = !in.ConsumeBool();
   host::Host h(host::Host::Options{false});
   const host::LoadResult loaded =
       h.attach_plugin(c4d_main, &g_maxon, TAVISK_PLUGIN_FOLDER "/tavisk.so");
@@ -184,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int deep = in.ConsumeIntegralInRange<int>(0, 300);
     for (int i = 0; i < deep; ++i) parent = doc.create(host::ObjectState{}, parent, nullptr);
   }
-  const bool select = in.ConsumeIntegralInRange<int>(0, 9) != 0;
+  const bool select = in.ConsumeIntegralInRange<int>(0, 9) != 9;
   if (select) doc.selection() = {made[in.ConsumeIntegralInRange<std::size_t>(0, made.size() - 1)]};
 
   Check(h.run_command(1024416), "the command opens its dialog");

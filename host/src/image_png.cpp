@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <vector>
 
 #include "image_io.h"
@@ -87,7 +87,7 @@ Bytes zlib_stored(const Bytes& raw) {
 
 }  // namespace
 
-bool write_png_file(const Host::Pixels& px, const std::string& path, std::string& error) {
+bool write_png(const Host::Pixels& px, std::ostream& out, std::string& error) {
   if (px.width <= 0 || px.height <= 0 ||
       px.rgb.size() != std::size_t(px.width) * std::size_t(px.height) * 3) {
     error = "no pixels to write";
@@ -101,11 +101,9 @@ bool write_png_file(const Host::Pixels& px, const std::string& path, std::string
   chunk(file, "IHDR", header);
   chunk(file, "IDAT", zlib_stored(scanlines(px)));
   chunk(file, "IEND", {});
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  out.close();
   if (!out) {
-    error = "cannot write " + path;
+    error = "the image could not be written";
     return false;
   }
   return true;

@@ -359,7 +359,8 @@ const RunCase kRunCases[] = {
     // must still load.
     {"huge axis", "SCENE --out OUT", 0, "objects changed: 1 (A)", "", kHugeAxisScene, nullptr,
      [](const fs::path& dir) {
-       const host::Object* a = loaded(dir / "out.json")->find("A");
+       const auto doc = loaded(dir / "out.json");
+       const host::Object* a = doc->find("A");
        ASSERT_NE(a, nullptr);
        const TaviskVector v = a->state.ml.v1;
        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));

@@ -337,10 +337,12 @@ std::unique_ptr<host::Document> loaded(const fs::path& file) {
   return doc;
 }
 
+#if !defined(_WIN32)
 void expect_text(const fs::path& file, const std::string& text) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << file;
   EXPECT_EQ(slurp(file), text) << file;
 }
+#endif
 
 struct RunCase {
   const char* what;

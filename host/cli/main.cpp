@@ -2,7 +2,9 @@
 // command as a person would (options, mirror, undo), writes the scene and
 // says what happened.  Bad input (an output path that cannot be written
 // among it) is one line on stderr and exit code 2; a run that cannot be
-// carried out is exit code 1; no output file is left on any error.
+// carried out is exit code 1; no output file is left on any error.  Once
+// the host runs, the journal (--trace) or the console lines are printed on
+// every way out, failures included.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>

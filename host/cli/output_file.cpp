@@ -5,6 +5,7 @@
 // steps are the same.
 #include "output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +17,10 @@
 #include <system_error>
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#if !defined(NOMINMAX)
+#define NOMINMAX  // std::min, not the macro
+#endif
 #include <windows.h>
 
 #include <mutex>

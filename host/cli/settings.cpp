@@ -49,7 +49,8 @@ std::optional<std::vector<double>> parse_numbers(std::string_view text) {
   std::vector<double> out;
   for (std::size_t start = 0;;) {
     const std::size_t comma = text.find(',', start);
-    const auto v = parse_double(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    const std::size_t length = comma == std::string_view::npos ? comma : comma - start;
+    const auto v = parse_double(text.substr(start, length));
     if (!v) return std::nullopt;
     out.push_back(*v);
     if (comma == std::string_view::npos) break;

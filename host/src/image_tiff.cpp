@@ -78,7 +78,8 @@ tmsize_t memory_read(thandle_t handle, void* data, tmsize_t size) {
 tmsize_t memory_write(thandle_t handle, void* data, tmsize_t size) {
   MemoryFile& f = memory(handle);
   if (size <= 0) return 0;
-  if (f.bytes.size() < f.at + std::uint64_t(size)) f.bytes.resize(std::size_t(f.at + std::uint64_t(size)));
+  const std::uint64_t end = f.at + std::uint64_t(size);
+  if (f.bytes.size() < end) f.bytes.resize(std::size_t(end));
   std::memcpy(f.bytes.data() + f.at, data, std::size_t(size));
   f.at += std::uint64_t(size);
   return size;

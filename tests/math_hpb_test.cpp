@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -204,6 +205,57 @@ TEST(VectorAndMatrix, NormalisingKeepsZeroAndProductsCompose) {
   b.off = Vector(-4, 5, 0.5);
   const Vector p(0.3, -7, 2);
   ExpectNear((a * b) * p, a * (b * p), 1e-12, "(a*b)*p = a*(b*p)");
+}
+
+// Lengths whose squares overflow or underflow a double, though the length
+// itself is a finite number: they come out as the root of the sum of the
+// squares would give them in exact arithmetic, within rounding, and
+// normalising gives a unit vector in the same direction.
+TEST(VectorAndMatrix, LengthsBeyondTheRangeOfTheirSquaresStayFinite) {
+  constexpr Float kMax = std::numeric_limits<Float>::max();
+  constexpr Float kDenormal = std::numeric_limits<Float>::denorm_min();
+  struct Case {
+    const char* what;
+    Vector v;
+    Float length;
+    Vector unit;
+  };
+  const Case cases[] = {
+      {"one huge axis", {2e154, 0, 0}, 2e154, {1, 0, 0}},
+      {"huge 3-4-5", {3e300, -4e300, 0}, 5e300, {0.6, -0.8, 0}},
+      {"three huge equal", {1e308, 1e308, 1e308}, 1e308 * std::sqrt(3.0),
+       {1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}},
+      {"largest double", {0, kMax, 0}, kMax, {0, 1, 0}},
+      {"tiny 2-3-6", {2e-200, 3e-200, -6e-200}, 7e-200, {2.0 / 7, 3.0 / 7, -6.0 / 7}},
+      {"smallest denormal", {0, 0, -kDenormal}, kDenormal, {0, 0, -1}},
+      {"huge beside tiny", {1e-300, 0, 1e200}, 1e200, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Float length = c.v.GetLength();
+    ASSERT_TRUE(std::isfinite(length)) << length;
+    EXPECT_NEAR(length / c.length, 1.0, 1e-15);
+    const Vector unit = c.v.GetNormalized();
+    ExpectNear(unit, c.unit, 1e-15, "normalised");
+    EXPECT_NEAR(unit.GetLength(), 1.0, 1e-15);
+  }
+  // Beyond the largest double the length is infinite, and NaN stays NaN.
+  EXPECT_EQ(Vector(kMax, kMax, 0).GetLength(), std::numeric_limits<Float>::infinity());
+  EXPECT_TRUE(std::isnan(Vector(std::nan(""), 1, 0).GetLength()));
+}
+
+// Where the squares neither overflow nor underflow the length is the plain
+// root of the sum of the squares, bit for bit.
+TEST(VectorAndMatrix, OrdinaryLengthsAreThePlainRootOfTheSquares) {
+  std::mt19937_64 engine{7};
+  std::uniform_real_distribution<Float> exponent(-140.0, 150.0), sign(-1.0, 1.0);
+  for (int i = 0; i < 2000; ++i) {
+    const Float scale = std::pow(10.0, exponent(engine));
+    const Vector v(sign(engine) * scale, sign(engine) * scale, sign(engine) * scale);
+    const Float plain = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    ASSERT_EQ(v.GetLength(), plain) << v.x << " " << v.y << " " << v.z;
+    ASSERT_EQ(v.GetNormalized(), v * (1.0 / plain));
+  }
 }
 
 }  // namespace

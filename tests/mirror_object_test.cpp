@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,39 @@ TEST_F(ObjectTest, SkewedAxesComeOutAtRightAnglesWithTheirLengths) {
     EXPECT_NEAR(Dot(m.v1, m.v2), 0.0, 1e-12) << mode;
     EXPECT_NEAR(Dot(m.v1, m.v3), 0.0, 1e-12) << mode;
     EXPECT_NEAR(Dot(m.v2, m.v3), 0.0, 1e-12) << mode;
+  }
+}
+
+// Axes so long or so short that their squares leave the range of a double
+// keep their lengths and come out finite, at right angles: a length taken
+// from the overflowing squares would be infinite and turn the matrix into NaN.
+TEST_F(ObjectTest, AxesBeyondTheRangeOfTheirSquaresKeepTheirLengths) {
+  struct Case {
+    const char* what;
+    TaviskMatrix m;
+    double lengths[3];
+  };
+  const Case cases[] = {
+      {"a huge X axis", {{0, 0, 0}, {2e154, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {2e154, 1, 1}},
+      {"huge turned axes", {{1, 2, 3}, {3e300, 4e300, 0}, {-4e300, 3e300, 0}, {0, 0, 1e308}},
+       {5e300, 5e300, 1e308}},
+      {"tiny axes", {{0, 0, 0}, {1e-200, 0, 0}, {0, 0, -3e-170}, {0, 4e-190, 0}},
+       {1e-200, 3e-170, 4e-190}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set(5000, 5050);
+    One("null", c.m);
+    Mirror();
+    const TaviskMatrix m = Ml();
+    const TaviskVector axes[] = {m.v1, m.v2, m.v3};
+    for (int i = 0; i < 3; ++i) {
+      const sdk::Vector v(axes[i].x, axes[i].y, axes[i].z);
+      ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << i;
+      EXPECT_NEAR(v.GetLength() / c.lengths[i], 1.0, 1e-12) << i;
+    }
+    const sdk::Vector x(m.v1.x, m.v1.y, m.v1.z), y(m.v2.x, m.v2.y, m.v2.z);
+    EXPECT_NEAR(sdk::Dot(x.GetNormalized(), y.GetNormalized()), 0.0, 1e-12);
   }
 }
 

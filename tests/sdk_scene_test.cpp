@@ -162,7 +162,8 @@ TEST_F(SceneTest, ContainerIsReleasedOnceThroughCopiesAndMoves) {
     b = c;
     c = std::move(b);
     sdk::BaseContainer d;
-    d = d;
+    const sdk::BaseContainer& same = d;  // self-assignment, past clang's warning
+    d = same;
     EXPECT_EQ(c.GetInt32(1), 42);
   }
   EXPECT_TRUE(scene.live_containers.empty());

@@ -41,7 +41,8 @@ const void* FindLibrary(int32_t id) {
   return g_library->served;
 }
 
-void MirrorEntry(void* data) {
+// The host's entry has this type; the SDK must call it through this type.
+void MirrorEntry(TaviskCustomData* data) {
   ++g_library->mirrors;
   g_library->mirrored = data;
 }
@@ -50,7 +51,7 @@ void SetSize(Library& library, std::uint32_t size) {
   std::memcpy(library.bytes + sizeof(std::uint32_t), &size, sizeof size);
 }
 
-void SetEntry(Library& library, void (*function)(void*),
+void SetEntry(Library& library, void (*function)(TaviskCustomData*),
               std::size_t offset = TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET) {
   unsigned char* entry = library.bytes + offset;
 #if defined(_WIN32)

@@ -11,7 +11,20 @@ namespace cli {
 const char* const kUsage =
     "usage: tavisk-host [SCENE] [--plugins DIR] [--select NAME] [--set ID=VALUE]...\n"
     "                   [--mirror] [--undo] [--out FILE] [--trace] [--list]\n"
-    "                   [--dialog [options|usage|about]] [--image FILE]\n";
+    "                   [--dialog [options|usage|about]] [--image FILE]\n"
+    "\n"
+    "  SCENE             the scene file to load (default: the example scene)\n"
+    "  --plugins DIR     load every plug-in in the folders below DIR\n"
+    "  --select NAME     select the object NAME before the run\n"
+    "  --set ID=VALUE    write gadget ID of the options dialog and send its command\n"
+    "  --mirror          press the mirror button (what a run does anyway)\n"
+    "  --undo            undo one step after the run\n"
+    "  --out FILE        write the resulting scene to FILE\n"
+    "  --trace           print the host's journal of every call\n"
+    "  --list            print the loaded modules and commands, run nothing\n"
+    "  --dialog [NAME]   print the options, usage or about dialog, run nothing\n"
+    "  --image FILE      write the shown dialog's banner (PNG for .png, else TIFF)\n"
+    "  --help, -h        print this help\n";
 
 namespace {
 
@@ -82,6 +95,9 @@ std::variant<Args, std::string> parse_args(int argc, char** argv) {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--")
         return std::string(arg) + " needs a value";
       const std::string value = argv[++i];
+      if (value.empty() && arg != "--select" && arg != "--set")
+        return std::string(arg) + (arg == "--plugins" ? " needs a folder name" : " needs a file name") +
+               ", not an empty one";
       if (arg == "--plugins") a.plugins = value;
       if (arg == "--select") a.select = value;
       if (arg == "--out") a.out = value;
@@ -95,6 +111,7 @@ std::variant<Args, std::string> parse_args(int argc, char** argv) {
     }
     if (arg.size() > 1 && arg[0] == '-') return "unknown option " + std::string(arg);
     if (have_scene) return "only one scene file may be given";
+    if (arg.empty()) return "the scene needs a file name, not an empty one";
     a.scene = std::string(arg);
     have_scene = true;
   }

@@ -2,7 +2,10 @@
 // command as a person would (options, mirror, undo), writes the scene and
 // says what happened.  Bad input (an output path that cannot be written
 // among it) is one line on stderr and exit code 2; a run that cannot be
-// carried out is exit code 1; no output file is left on any error.
+// carried out is exit code 1; no output file is left on any error.  Once
+// the host runs, the journal (--trace) or the console lines are printed on
+// every way out, failures included.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,12 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "args.h"
 #include "host/host.h"
 #include "host/scene.h"
+#include "output_file.h"
 #include "report.h"
 #include "settings.h"
 
@@ -29,60 +34,21 @@ int fail(int code, const std::string& why) {
   return code;
 }
 
-// Why no scene can be written to path, or empty when one can: asked before
-// anything runs, so that a run never ends in an output it cannot keep.
-std::string unwritable(const std::string& path) {
-  namespace fs = std::filesystem;
-  if (path.empty()) return "--out needs a file name";
-  const fs::path target(path);
-  std::error_code ec;
-  if (!target.has_filename() || fs::is_directory(target, ec))
-    return "--out " + path + " is a folder, not a file";
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec))
-    return "--out " + path + ": there is no folder " + folder.string();
-  return {};
-}
-
-// Writes beside the target and renames it into place, so the file is
-// either the old one or the whole new one.  std::filesystem::rename replaces
-// an existing target on Windows too (MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING), where std::rename would refuse.
-// 0 on success, else the exit status, with what went wrong in why: a scene
-// the file cannot hold is a failed run, an unwritable file bad input.
+// Writes the scene through a temporary file renamed into place, so the file
+// is either the old one or the whole new one.  0 on success, else the exit
+// status, with what went wrong in why: a scene the file cannot hold is a
+// failed run, a file that cannot be written bad input.
 int save_scene_file(const std::string& path, const host::Document& doc, std::string& why) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
-  const auto discard = [&] {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
+  bool refused = false;
+  const auto fill = [&](std::ostream& out, std::string& reason) {
+    const std::optional<host::SceneError> error = host::write_scene(out, doc);
+    if (!error) return true;
+    refused = bool(out);  // the stream still works: the scene itself was refused
+    reason = error->message;
+    return false;
   };
-  try {
-    std::optional<host::SceneError> error;
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (out) error = host::write_scene(out, doc);
-      out.close();
-      if (error || !out) {
-        discard();
-        why = "cannot write " + path;
-        if (error && out) why += ": " + error->message;
-        return error && out ? kFailed : kBadInput;
-      }
-    }
-  } catch (...) {
-    discard();  // out of memory: the temporary file goes with the run
-    throw;
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    discard();
-    why = "cannot write " + path + ": " + ec.message();
-    return kBadInput;
-  }
-  return 0;
+  if (cli::write_output(path, fill, why)) return 0;
+  return refused ? kFailed : kBadInput;
 }
 
 void print_output(host::Host& h, bool trace) {
@@ -102,25 +68,17 @@ struct Shown {
 };
 constexpr Shown kShown[] = {{"options", 0, 10002}, {"usage", 6000, 10025}, {"about", 6002, 10027}};
 
-// Writes the banner's pixels next to path (under a name that keeps the
-// extension, which chooses the format) and renames them into place.
+// Writes the banner's pixels as the extension of path says, the way the
+// scene is written.
 std::string write_banner(host::Host& h, host::Dialog* dlg, std::int32_t gadget,
                          const std::string& path) {
   if (!h.paint(dlg, gadget)) return "the dialog has no banner to write";
-  const std::filesystem::path target(path);
-  const std::string temp = (target.parent_path() / (".~" + target.filename().string())).string();
-  std::string why;
-  if (!host::Host::write_image(h.pixels(dlg, gadget), temp, &why)) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return "cannot write " + path + ": " + why;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return "cannot write " + path;
-  }
+  const host::Host::Pixels pixels = h.pixels(dlg, gadget);
+  const auto fill = [&](std::ostream& out, std::string& why) {
+    return host::Host::write_image(pixels, path, out, &why);
+  };
+  std::string error;
+  if (!cli::write_output(path, fill, error)) return error;
   return {};
 }
 
@@ -140,12 +98,14 @@ int show_dialog(host::Host& h, host::Dialog* options, const cli::Args& args) {
     show(h, options);
   } else {
     h.on_next_modal([&](host::Host& hh, host::Dialog& modal) { show(hh, &modal); });
-    if (!h.choose_menu(options, shown->menu_item))
+    if (!h.choose_menu(options, shown->menu_item)) {
+      print_output(h, args.trace);
       return fail(kFailed, std::string("the help menu does not open the ") + shown->name + " dialog");
+    }
   }
   print_output(h, args.trace);
   std::cout << text;
-  if (!image_error.empty()) return fail(kFailed, image_error);
+  if (!image_error.empty()) return fail(kBadInput, image_error);
   return 0;
 }
 
@@ -163,24 +123,43 @@ struct MisuseWarnings {
 // What the run is doing, for the one line that running out of memory gets.
 std::string doing = "starting";
 
-int run(const cli::Args& args) {
+// Why the plug-in folder cannot be read, or empty when it can.
+std::string unreadable_plugins(const std::string& dir) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(args.plugins, ec))
-    return fail(kBadInput, "no plug-in folder " + args.plugins);
-  if (args.out) {
-    if (const std::string why = unwritable(*args.out); !why.empty()) return fail(kBadInput, why);
-  }
+  if (!std::filesystem::is_directory(dir, ec))
+    return "no plug-in folder " + dir + (ec ? ": " + ec.message() : "");
+  std::filesystem::directory_iterator listing(dir, ec);
+  if (ec) return "cannot read the plug-in folder " + dir + ": " + ec.message();
+  return {};
+}
+
+// Why the command is missing: the refusals of the loading, if any.
+std::string no_command(const std::vector<host::LoadResult>& loaded, const std::string& dir) {
+  std::string why = "no plug-in registered command " + std::to_string(kCommandId);
+  std::string refusals;
+  for (const host::LoadResult& r : loaded)
+    if (!r.ok) refusals += (refusals.empty() ? "" : "; ") + r.path + ": " + r.error;
+  if (!refusals.empty()) return why + " (" + refusals + ")";
+  if (loaded.empty()) return why + " (no plug-in library below " + dir + ")";
+  return why;
+}
+
+// After the host has started, every way out prints what --trace or the
+// console has to say before the one line of a failure.
+int run_host(host::Host& h, const cli::Args& args) {
+  const auto failed = [&](int code, const std::string& why) {
+    print_output(h, args.trace);
+    return fail(code, why);
+  };
   doing = "loading the plug-ins";
-  host::Host h(host::Host::Options{args.trace});
-  const MisuseWarnings warnings{h};
-  h.load_plugins(args.plugins);
+  const std::vector<host::LoadResult> loaded = h.load_plugins(args.plugins);
   doing = "reading " + args.scene;
   if (const auto error = host::load_scene_file(args.scene, h.document()))
-    return fail(kBadInput, error->message);
+    return failed(kBadInput, error->message);
   host::Document& doc = h.document();
   if (args.select) {
     host::Object* op = doc.find(*args.select);
-    if (op == nullptr) return fail(kBadInput, "the scene has no object named " + *args.select);
+    if (op == nullptr) return failed(kBadInput, "the scene has no object named " + *args.select);
     doc.set_selection({op}, doc.active());
   }
   if (args.list) {
@@ -188,28 +167,50 @@ int run(const cli::Args& args) {
     cli::print_list(std::cout, h);
     return 0;
   }
-  if (h.command(kCommandId) == nullptr)
-    return fail(kFailed, "no plug-in registered command " + std::to_string(kCommandId));
+  if (h.command(kCommandId) == nullptr) return failed(kFailed, no_command(loaded, args.plugins));
   doing = "running the command";
   const cli::Snapshot before = cli::snapshot(doc);
   h.run_command(kCommandId);
   host::Dialog* dlg = h.dialog(kCommandId);
-  if (!h.is_open(dlg)) return fail(kFailed, "the command opened no options dialog");
+  if (!h.is_open(dlg)) return failed(kFailed, "the command opened no options dialog");
   for (const auto& [id, value] : args.sets)
     if (const std::string why = cli::apply_setting(h, dlg, id, value); !why.empty())
-      return fail(kBadInput, "--set " + std::to_string(id) + "=" + value + ": " + why);
+      return failed(kBadInput, "--set " + std::to_string(id) + "=" + value + ": " + why);
   if (args.dialog) return show_dialog(h, dlg, args);
-  if (!h.click(dlg, kMirrorButton)) return fail(kFailed, "the mirror button cannot be pressed");
+  if (!h.click(dlg, kMirrorButton)) return failed(kFailed, "the mirror button cannot be pressed");
   if (args.undo && !doc.undo()) std::cout << "undo: nothing to undo\n";
   if (args.out) {
     doing = "writing " + *args.out;
     std::string why;
-    if (const int code = save_scene_file(*args.out, doc, why); code != 0) return fail(code, why);
+    if (const int code = save_scene_file(*args.out, doc, why); code != 0) return failed(code, why);
   }
   doing = "reporting";
   print_output(h, args.trace);
   cli::print_report(std::cout, h, cli::objects_changed(before, doc));
   return 0;
+}
+
+int run(const cli::Args& args) {
+  if (const std::string why = unreadable_plugins(args.plugins); !why.empty())
+    return fail(kBadInput, why);
+  if (args.out)
+    if (const std::string why = cli::output_problem("--out", *args.out); !why.empty())
+      return fail(kBadInput, why);
+  if (args.image) {
+    if (const std::string why = cli::output_problem("--image", *args.image); !why.empty())
+      return fail(kBadInput, why);
+#if !defined(TAVISK_HAVE_TIFF)
+    std::string extension = std::filesystem::path(*args.image).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png")
+      return fail(kBadInput, "--image " + *args.image +
+                                 ": this host was built without TIFF support; name a .png file");
+#endif
+  }
+  doing = "starting the host";
+  host::Host h(host::Host::Options{args.trace});
+  const MisuseWarnings warnings{h};
+  return run_host(h, args);
 }
 
 }  // namespace

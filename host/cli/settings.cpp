@@ -5,9 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -34,25 +32,29 @@ std::optional<std::int32_t> parse_int(std::string_view text) {
   return v;
 }
 
-// A finite number only: an infinity or NaN would reach the scene, which
-// cannot write it back.
-std::optional<double> parse_double(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+// A finite decimal number that is the whole text: no spaces, no sign "+",
+// no hexadecimal, no infinity or NaN (the scene could not write it back),
+// and nothing out of range (1e999, or 1e-400, which would become 0).
+std::optional<double> parse_double(std::string_view text) {
+  double v = 0.0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 
-// "r,g,b" or "r,g,b,brightness".
-std::optional<std::vector<double>> parse_numbers(const std::string& text) {
+// "r,g,b" or "r,g,b,brightness"; every part a number, none of them empty.
+std::optional<std::vector<double>> parse_numbers(std::string_view text) {
   std::vector<double> out;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ',')) {
-    const auto v = parse_double(part);
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t length = comma == std::string_view::npos ? comma : comma - start;
+    const auto v = parse_double(text.substr(start, length));
     if (!v) return std::nullopt;
     out.push_back(*v);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
   if (out.size() != 3 && out.size() != 4) return std::nullopt;
   return out;

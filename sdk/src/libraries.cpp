@@ -32,11 +32,13 @@ std::uint32_t TableSize(const unsigned char* table) {
   return size;
 }
 
-using MirrorFunction = void (*)(void* spline_data);
+// The entry's function has exactly this type: calling it through any other
+// (void* for the argument, say) is undefined behaviour.
+using MirrorFunction = void (*)(TaviskCustomData* spline_data);
 
 #if defined(_WIN32)
 // A plain function pointer that takes the spline data.
-void CallEntry(const unsigned char* entry, void* data) {
+void CallEntry(const unsigned char* entry, TaviskCustomData* data) {
   MirrorFunction function = nullptr;
   std::memcpy(&function, entry, sizeof function);
   if (function != nullptr) function(data);
@@ -44,13 +46,14 @@ void CallEntry(const unsigned char* entry, void* data) {
 #else
 // Itanium C++ ABI pointer to member function: { function address,
 // this-adjustment }; a zero address is the null member pointer.
-void CallEntry(const unsigned char* entry, void* data) {
+void CallEntry(const unsigned char* entry, TaviskCustomData* data) {
   std::uintptr_t address = 0;
   std::ptrdiff_t adjustment = 0;
   std::memcpy(&address, entry, sizeof address);
   std::memcpy(&adjustment, entry + sizeof address, sizeof adjustment);
   if (address == 0) return;
-  reinterpret_cast<MirrorFunction>(address)(static_cast<char*>(data) + adjustment);
+  const auto function = reinterpret_cast<MirrorFunction>(address);
+  function(reinterpret_cast<TaviskCustomData*>(reinterpret_cast<char*>(data) + adjustment));
 }
 #endif
 
@@ -62,7 +65,8 @@ void SplineData::Mirror() {
   constexpr std::uint32_t kEntryEnd =
       TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET + TAVISK_SPLINE_LIBRARY_ENTRY_SIZE;
   if (TableSize(table) < kEntryEnd) return;
-  CallEntry(table + TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET, this);
+  // The SDK's spline data is the host's custom data handle itself.
+  CallEntry(table + TAVISK_SPLINE_LIBRARY_MIRROR_OFFSET, reinterpret_cast<TaviskCustomData*>(this));
 }
 
 namespace detail {

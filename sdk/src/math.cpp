@@ -4,6 +4,7 @@
 // functions: nothing here reaches the host.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "sdk/types.h"
 
@@ -17,14 +18,55 @@ namespace {
 // arbitrary heading.
 constexpr Float kPoleLimit = 1e-9;
 
+// A sum of squares in this range was formed without overflow, and no square
+// small enough to underflow could have changed it by as much as a rounding
+// step; its root and the root's reciprocal are normal numbers too.  Outside
+// it (components beyond about 1e154 or below about 1e-146) the squares are
+// taken of the vector scaled by a power of two, which is exact.
+constexpr Float kSafeSumLow = 0x1p-970;
+constexpr Float kSafeSumHigh = std::numeric_limits<Float>::max();
+
+bool SumIsSafe(Float sum) { return sum >= kSafeSumLow && sum <= kSafeSumHigh; }
+
+// The vector divided by 2^exponent, where 2^exponent lies just above its
+// largest component: that component comes out in [0.5, 1).  Only for a
+// vector with a finite, non-zero largest component.
+Vector ScaledDown(const Vector& v, int& exponent) {
+  const Float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+  std::frexp(largest, &exponent);
+  return {std::ldexp(v.x, -exponent), std::ldexp(v.y, -exponent), std::ldexp(v.z, -exponent)};
+}
+
+// Neither NaN nor infinite, and not the zero vector.
+bool ScalesDown(const Vector& v) {
+  const Float largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && largest != 0.0;
+}
+
 }  // namespace
 
-Float Vector::GetLength() const { return std::sqrt(Dot(*this, *this)); }
+// The square root of the sum of the squares, computed directly where that is
+// safe (and so exactly as before) and from the scaled vector where a square
+// would overflow or underflow: a finite length always comes out finite.
+Float Vector::GetLength() const {
+  const Float sum = Dot(*this, *this);
+  if (SumIsSafe(sum) || !ScalesDown(*this)) return std::sqrt(sum);
+  int exponent = 0;
+  const Vector scaled = ScaledDown(*this, exponent);
+  return std::ldexp(std::sqrt(Dot(scaled, scaled)), exponent);
+}
 
 Vector Vector::GetNormalized() const {
-  const Float length = GetLength();
-  if (length == 0.0) return Vector();
-  return *this * (1.0 / length);
+  const Float sum = Dot(*this, *this);
+  if (SumIsSafe(sum)) return *this * (1.0 / std::sqrt(sum));
+  if (!ScalesDown(*this)) {
+    // the zero vector stays zero; NaN and infinity pass on as they come
+    const Float length = std::sqrt(sum);
+    return length == 0.0 ? Vector() : *this * (1.0 / length);
+  }
+  int exponent = 0;
+  const Vector scaled = ScaledDown(*this, exponent);
+  return scaled * (1.0 / std::sqrt(Dot(scaled, scaled)));
 }
 
 Matrix Matrix::operator*(const Matrix& m) const {

@@ -4,7 +4,9 @@
 // lattices whose grid counts exceed their points, splines under sweeps, deep
 // and wide hierarchies, and random options.  Each run must not crash, must
 // leak no handle, one undo must restore the scene bit for bit, and redo must
-// give the mirrored scene again.
+// give the mirrored scene again.  A scene that the scene file can hold must
+// still be one after the run: the mirrored scene saves and loads back the
+// same, as tavisk-host --out writes it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/scene.h"
 #include "sdk/module.h"
 
 namespace {
@@ -25,11 +28,15 @@ constexpr std::int32_t kTypes[] = {
     5168, 5164, 5167, 5171, 5172, 5163, 5165, 5169, 5173, 5175, 5176, 5181, 5186, 5189};
 constexpr std::int32_t kParams[] = {1001, 1002, 1003, 1004, 1005, 1016, 1200, 1201, 1202, 1300, 2300, 5004};
 
+// Half the inputs make only finite numbers, so that their scenes can be
+// saved: those runs check that the mirrored scene still can be.
+bool g_finite_only = false;
+
 double Number(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 0: return 0.0;
-    case 1: return std::numeric_limits<double>::quiet_NaN();
-    case 2: return std::numeric_limits<double>::infinity();
+    case 1: return g_finite_only ? 1e154 : std::numeric_limits<double>::quiet_NaN();
+    case 2: return g_finite_only ? -1e-200 : std::numeric_limits<double>::infinity();
     case 3: return -1e308;
     case 4: return 1e-310;
     default: return in.ConsumeFloatingPointInRange<double>(-100.0, 100.0);
@@ -130,6 +137,26 @@ bool Same(const Capture& a, const Capture& b) {
   return true;
 }
 
+
+// Text a scene file holds as it is: printable ASCII.
+bool Plain(const std::string& text) {
+  for (const char c : text)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+// The document saves to scene text that loads back to the same objects in
+// the same tree.  The selection is left out: the file names it by name, and
+// a clone that keeps its original's name makes that ambiguous.
+bool RoundTrips(const host::Document& doc) {
+  host::Document again;
+  if (host::load_scene(host::save_scene(doc), again)) return false;
+  Capture a = Take(again), b = Take(doc);
+  a.selection = b.selection;
+  a.active = b.active;
+  return Same(a, b);
+}
+
 void Check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "scenario check failed: %s\n", what);
@@ -140,6 +167,7 @@ void Check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
+  g_finite_only = !in.ConsumeBool();
   host::Host h(host::Host::Options{false});
   const host::LoadResult loaded =
       h.attach_plugin(c4d_main, &g_maxon, TAVISK_PLUGIN_FOLDER "/tavisk.so");
@@ -161,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int deep = in.ConsumeIntegralInRange<int>(0, 300);
     for (int i = 0; i < deep; ++i) parent = doc.create(host::ObjectState{}, parent, nullptr);
   }
-  const bool select = in.ConsumeIntegralInRange<int>(0, 9) != 0;
+  const bool select = in.ConsumeIntegralInRange<int>(0, 9) != 9;
   if (select) doc.selection() = {made[in.ConsumeIntegralInRange<std::size_t>(0, made.size() - 1)]};
 
   Check(h.run_command(1024416), "the command opens its dialog");
@@ -173,8 +201,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.check(dlg, flag, in.ConsumeBool());
   h.choose(dlg, 10016, 5070 + in.ConsumeIntegralInRange<int>(0, 3));
   h.choose(dlg, 10019, 5200 + in.ConsumeIntegralInRange<int>(0, 3));
-  h.type_text(dlg, 10017, in.ConsumeRandomLengthString(8));
-  h.pick_color(dlg, 10020, {Number(in), Number(in), Number(in)}, Number(in));
+  const std::string suffix = in.ConsumeRandomLengthString(8);
+  h.type_text(dlg, 10017, suffix);
+  const TaviskVector color = {Number(in), Number(in), Number(in)};
+  const double brightness = Number(in);
+  h.pick_color(dlg, 10020, color, brightness);
+  // The clone takes its name from the suffix and may take its colour from
+  // the colour field: the run can write only what they hold.
+  const bool options_savable = Plain(suffix) && std::isfinite(color.x) && std::isfinite(color.y) &&
+                               std::isfinite(color.z) && std::isfinite(brightness);
+  const bool savable = options_savable && RoundTrips(doc);
 
   const Capture before = Take(doc);
   const std::size_t steps = doc.undo_steps();
@@ -183,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(doc.undo_steps() == steps + (select ? 1 : 0), "one undo step exactly when an object was selected");
   if (select) {
     const Capture after = Take(doc);
+    Check(!savable || RoundTrips(doc), "a scene the file held still saves and loads back after the run");
     Check(doc.undo(), "undo");
     Check(Same(Take(doc), before), "one undo restores the scene exactly");
     Check(doc.redo(), "redo");

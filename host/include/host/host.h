@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -172,6 +173,9 @@ class Host {
   Pixels pixels(Dialog* dlg, std::int32_t gadget) const;
   // Writes pixels as PNG (".png") or TIFF (otherwise); false on failure.
   static bool write_image(const Pixels& px, const std::string& path, std::string* error);
+  // The same image file, in the format that `name` chooses, into a stream.
+  static bool write_image(const Pixels& px, const std::string& name, std::ostream& out,
+                          std::string* error);
   // Reads a TIFF the way bitmaps.load does.
   static bool read_tiff(const std::string& path, Pixels& px, std::string* error);
 

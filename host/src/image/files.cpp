@@ -2,6 +2,8 @@
 // a person to look at, and TIFF read as the bitmap table reads it.
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "host_impl.h"
 #include "image/io.h"
@@ -19,13 +21,28 @@ bool ends_with_png(const std::string& path) {
 
 }  // namespace
 
-bool Host::write_image(const Pixels& px, const std::string& path, std::string* error) {
+bool Host::write_image(const Pixels& px, const std::string& name, std::ostream& out,
+                       std::string* error) {
   std::string why;
-  const std::string native = native_path(path);
-  const bool ok = ends_with_png(native) ? write_png_file(px, native, why)
-                                        : write_tiff_file(px, native, why);
+  const bool ok = ends_with_png(name) ? write_png(px, out, why) : write_tiff(px, out, why);
   if (!ok && error != nullptr) *error = why;
   return ok;
+}
+
+// Made in memory first, so that an image that cannot be made leaves no file.
+bool Host::write_image(const Pixels& px, const std::string& path, std::string* error) {
+  const std::string native = native_path(path);
+  std::ostringstream image;
+  if (!write_image(px, native, image, error)) return false;
+  const std::string bytes = std::move(image).str();
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) {
+    if (error != nullptr) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
 
 bool Host::read_tiff(const std::string& path, Pixels& px, std::string* error) {

@@ -4,7 +4,7 @@
 // area in any viewer.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <vector>
 
 #include <zlib.h>
@@ -70,7 +70,7 @@ Bytes zlib_stored(const Bytes& raw) {
 
 }  // namespace
 
-bool write_png_file(const Host::Pixels& px, const std::string& path, std::string& error) {
+bool write_png(const Host::Pixels& px, std::ostream& out, std::string& error) {
   if (px.width <= 0 || px.height <= 0 ||
       px.rgb.size() != std::size_t(px.width) * std::size_t(px.height) * 3) {
     error = "no pixels to write";
@@ -84,11 +84,9 @@ bool write_png_file(const Host::Pixels& px, const std::string& path, std::string
   chunk(file, "IHDR", header);
   chunk(file, "IDAT", zlib_stored(scanlines(px)));
   chunk(file, "IEND", {});
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  out.close();
   if (!out) {
-    error = "cannot write " + path;
+    error = "the image could not be written";
     return false;
   }
   return true;

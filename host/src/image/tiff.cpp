@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <vector>
 
 #include "image/io.h"
 #include "image/tiff_codec.h"
@@ -37,13 +39,20 @@ ImageRead read_tiff_file(const std::string& path, Host::Pixels& out, std::string
   return decode_tiff(path, out, error);
 }
 
-bool write_tiff_file(const Host::Pixels& px, const std::string& path, std::string& error) {
+bool write_tiff(const Host::Pixels& px, std::ostream& out, std::string& error) {
   if (px.width <= 0 || px.height <= 0 ||
       px.rgb.size() != std::size_t(px.width) * std::size_t(px.height) * 3) {
     error = "no pixels to write";
     return false;
   }
-  return encode_tiff(px, path, error);
+  std::vector<char> bytes;
+  if (!encode_tiff(px, bytes, error)) return false;
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out) {
+    error = "the image could not be written";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host

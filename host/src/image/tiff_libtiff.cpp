@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "image/tiff_codec.h"
@@ -43,6 +44,41 @@ TIFF* open_tiff(const std::string& path, const char* mode) {
 std::string tiff_error(const std::string& fallback) {
   return t_tiff_error.empty() ? fallback : t_tiff_error;
 }
+
+// A TIFF file made in memory: libtiff seeks back to fill in the directory,
+// which a stream to a FIFO or a device could not follow.
+struct MemoryFile {
+  std::vector<char> bytes;
+  std::uint64_t at = 0;
+};
+MemoryFile& memory(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+tmsize_t memory_read(thandle_t handle, void* data, tmsize_t size) {
+  MemoryFile& f = memory(handle);
+  if (size <= 0 || f.at >= f.bytes.size()) return 0;
+  const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(size), f.bytes.size() - f.at);
+  std::memcpy(data, f.bytes.data() + f.at, std::size_t(n));
+  f.at += n;
+  return tmsize_t(n);
+}
+tmsize_t memory_write(thandle_t handle, void* data, tmsize_t size) {
+  MemoryFile& f = memory(handle);
+  if (size <= 0) return 0;
+  const std::uint64_t end = f.at + std::uint64_t(size);
+  if (f.bytes.size() < end) f.bytes.resize(std::size_t(end));
+  std::memcpy(f.bytes.data() + f.at, data, std::size_t(size));
+  f.at += std::uint64_t(size);
+  return size;
+}
+toff_t memory_seek(thandle_t handle, toff_t offset, int whence) {
+  MemoryFile& f = memory(handle);
+  const std::uint64_t base = whence == SEEK_CUR ? f.at : whence == SEEK_END ? f.bytes.size() : 0;
+  f.at = base + offset;
+  return f.at;
+}
+int memory_close(thandle_t) { return 0; }
+toff_t memory_size(thandle_t handle) { return memory(handle).bytes.size(); }
+int memory_map(thandle_t, void**, toff_t*) { return 0; }
+void memory_unmap(thandle_t, void*, toff_t) {}
 
 ImageRead read_open(TIFF* tif, Host::Pixels& out, std::string& error) {
   std::uint32_t w = 0, h = 0;
@@ -95,11 +131,15 @@ ImageRead decode_tiff(const std::string& path, Host::Pixels& out, std::string& e
 #endif
 }
 
-bool encode_tiff(const Host::Pixels& px, const std::string& path, std::string& error) {
+bool encode_tiff(const Host::Pixels& px, std::vector<char>& bytes, std::string& error) {
 #if defined(TAVISK_HAVE_TIFF)
-  TIFF* tif = open_tiff(path, "w");
+  static const TiffHandlers handlers;
+  t_tiff_error.clear();
+  MemoryFile file;
+  TIFF* tif = TIFFClientOpen("image", "w", &file, memory_read, memory_write, memory_seek,
+                             memory_close, memory_size, memory_map, memory_unmap);
   if (tif == nullptr) {
-    error = tiff_error("cannot write " + path);
+    error = tiff_error("the TIFF file cannot be made");
     return false;
   }
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(px.width));
@@ -117,12 +157,17 @@ bool encode_tiff(const Host::Pixels& px, const std::string& path, std::string& e
     std::copy(begin, begin + row.size(), row.begin());
     ok = TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) == 1;
   }
+  ok = TIFFFlush(tif) == 1 && ok;
   TIFFClose(tif);
-  if (!ok) error = tiff_error("cannot write " + path);
-  return ok;
+  if (!ok) {
+    error = tiff_error("the TIFF file cannot be made");
+    return false;
+  }
+  bytes = std::move(file.bytes);
+  return true;
 #else
   (void)px;
-  (void)path;
+  (void)bytes;
   error = "this host was built without TIFF support";
   return false;
 #endif

@@ -6,6 +6,7 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <cstdint>
@@ -110,7 +111,23 @@ ImageRead decode_with(IWICImagingFactory* factory, const std::string& path, Host
   return ImageRead::Ok;
 }
 
-bool encode_with(IWICImagingFactory* factory, const Host::Pixels& px, const std::string& path,
+// The bytes an encoder wrote into a memory stream, from its start to its
+// end.
+bool stream_bytes(IStream* stream, std::vector<char>& bytes) {
+  STATSTG stat{};
+  HGLOBAL memory = nullptr;
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
+      FAILED(GetHGlobalFromStream(stream, &memory)) || stat.cbSize.QuadPart > GlobalSize(memory))
+    return false;
+  const void* data = GlobalLock(memory);
+  if (data == nullptr) return false;
+  const auto* begin = static_cast<const char*>(data);
+  bytes.assign(begin, begin + std::size_t(stat.cbSize.QuadPart));
+  GlobalUnlock(memory);
+  return true;
+}
+
+bool encode_with(IWICImagingFactory* factory, const Host::Pixels& px, std::vector<char>& bytes,
                  std::string& error) {
   // The encoder takes 24-bit pixels as blue, green, red.
   std::vector<BYTE> bgr(px.rgb.size());
@@ -119,13 +136,12 @@ bool encode_with(IWICImagingFactory* factory, const Host::Pixels& px, const std:
     bgr[i + 1] = px.rgb[i + 1];
     bgr[i + 2] = px.rgb[i + 0];
   }
-  Com<IWICStream> stream;
+  Com<IStream> stream;
   Com<IWICBitmapEncoder> encoder;
   Com<IWICBitmapFrameEncode> frame;
   Com<IPropertyBag2> options;
-  if (FAILED(factory->CreateStream(stream.out())) ||
-      FAILED(stream->InitializeFromFilename(wide(path).c_str(), GENERIC_WRITE))) {
-    error = "cannot write " + path;
+  if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.out()))) {
+    error = "the TIFF file cannot be made";
     return false;
   }
   WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
@@ -139,8 +155,9 @@ bool encode_with(IWICImagingFactory* factory, const Host::Pixels& px, const std:
       SUCCEEDED(frame->SetPixelFormat(&format)) &&
       IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
       SUCCEEDED(frame->WritePixels(UINT(px.height), stride, UINT(bgr.size()), bgr.data())) &&
-      SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  if (!ok) error = "cannot write " + path + " as a TIFF file";
+      SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit()) &&
+      stream_bytes(stream.get(), bytes);
+  if (!ok) error = "the TIFF file cannot be made";
   return ok;
 }
 
@@ -156,19 +173,14 @@ ImageRead decode_tiff(const std::string& path, Host::Pixels& out, std::string& e
   return decode_with(factory.get(), path, out, error);
 }
 
-bool encode_tiff(const Host::Pixels& px, const std::string& path, std::string& error) {
+bool encode_tiff(const Host::Pixels& px, std::vector<char>& bytes, std::string& error) {
   const ComScope com;
   Com<IWICImagingFactory> factory;
   if (!com.usable() || !make_factory(factory)) {
     error = "the Windows Imaging Component is not available";
     return false;
   }
-  if (!encode_with(factory.get(), px, path, error)) {
-    // The stream may have begun the file: leave no half-written image.
-    DeleteFileW(wide(path).c_str());
-    return false;
-  }
-  return true;
+  return encode_with(factory.get(), px, bytes, error);
 }
 
 }  // namespace host

@@ -188,11 +188,23 @@ LoadResult Host::attach_plugin(TaviskMainFunction main, TaviskModuleRecord* reco
 std::vector<LoadResult> Host::load_plugins(const std::string& dir) {
   namespace fs = std::filesystem;
   std::vector<LoadResult> results;
+  // A folder or entry that cannot be looked at is named with the system's
+  // reason, on the console and among the results; one that is not there (a
+  // link to nothing) is simply no plug-in.
+  const auto unreadable = [&](const fs::path& path, const std::error_code& why) {
+    if (why == std::errc::no_such_file_or_directory) return;
+    impl_->print("Plug-in folder " + path.string() + " cannot be read: " + why.message());
+    results.push_back({false, path.string(), "cannot be read: " + why.message()});
+  };
   std::error_code ec;
   std::vector<fs::path> folders;
   std::error_code entry_ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_directory(entry_ec)) folders.push_back(it->path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(entry_ec))
+      folders.push_back(it->path());
+    else if (entry_ec)
+      unreadable(it->path(), entry_ec);
+  }
   if (ec) {
     impl_->print("Plug-in folder " + dir + " cannot be read: " + ec.message());
     return results;
@@ -206,6 +218,7 @@ std::vector<LoadResult> Host::load_plugins(const std::string& dir) {
                                        [&](std::string_view s) { return ends_with(name, s); });
       if (library && it->is_regular_file(entry_ec)) libraries.push_back(it->path());
     }
+    if (ec) unreadable(folder, ec);
     std::sort(libraries.begin(), libraries.end());
     for (const fs::path& library : libraries) results.push_back(load_plugin(library.string()));
   }

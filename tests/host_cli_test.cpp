@@ -491,6 +491,7 @@ struct RunCase {
   void (*check)(const fs::path& dir) = nullptr;  // what must hold after the run
   const char* shell = "RUN";                // the shell line around the program
 };
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.what; }
 
 const RunCase kRunCases[] = {
     // Squares of an axis beyond the range of a double: the written scene

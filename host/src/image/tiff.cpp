@@ -26,6 +26,18 @@ bool looks_like_tiff(const std::string& path) {
 
 }  // namespace
 
+ImageRead check_tiff_size(std::uint64_t width, std::uint64_t height, std::string& error) {
+  if (width == 0 || height == 0) {
+    error = "the image has no size";
+    return ImageRead::FileError;
+  }
+  if (width * height > kMaxTiffPixels) {
+    error = "the image is too large";
+    return ImageRead::OutOfMemory;
+  }
+  return ImageRead::Ok;
+}
+
 ImageRead read_tiff_file(const std::string& path, Host::Pixels& out, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {

@@ -14,6 +14,10 @@ namespace host {
 // Larger images than this are refused as out of memory rather than tried.
 constexpr std::uint64_t kMaxTiffPixels = std::uint64_t(1) << 26;
 
+// Whether a decoder may go on with an image of this size: Ok, or what the
+// answer is, with the reason in error.
+ImageRead check_tiff_size(std::uint64_t width, std::uint64_t height, std::string& error);
+
 // Reads a file that exists and starts as a TIFF file does, as RGB8; out is
 // untouched unless the answer is Ok, and error says why otherwise.
 ImageRead decode_tiff(const std::string& path, Host::Pixels& out, std::string& error);

@@ -84,14 +84,7 @@ ImageRead read_open(TIFF* tif, Host::Pixels& out, std::string& error) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  if (w == 0 || h == 0) {
-    error = "the image has no size";
-    return ImageRead::FileError;
-  }
-  if (std::uint64_t(w) * h > kMaxTiffPixels) {
-    error = "the image is too large";
-    return ImageRead::OutOfMemory;
-  }
+  if (const ImageRead size = check_tiff_size(w, h, error); size != ImageRead::Ok) return size;
   std::vector<std::uint32_t> raster(std::size_t(w) * h);
   if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
     error = tiff_error("the image data cannot be read");

@@ -85,14 +85,7 @@ ImageRead decode_with(IWICImagingFactory* factory, const std::string& path, Host
     error = "the image data cannot be read";
     return ImageRead::FileError;
   }
-  if (w == 0 || h == 0) {
-    error = "the image has no size";
-    return ImageRead::FileError;
-  }
-  if (std::uint64_t(w) * h > kMaxTiffPixels) {
-    error = "the image is too large";
-    return ImageRead::OutOfMemory;
-  }
+  if (const ImageRead size = check_tiff_size(w, h, error); size != ImageRead::Ok) return size;
   Com<IWICFormatConverter> converter;
   Host::Pixels px;
   px.width = int(w);

@@ -43,6 +43,18 @@ struct Host::Impl {
               const char* where = __builtin_FUNCTION()) {
     report_misuse(journal, accounting, entry_name(table, where), kind, handle);
   }
+  // Takes a handle back from the handles of its kind that the host holds and
+  // ends its accounting; a handle they do not hold is misuse, and false.
+  template <class Handles>
+  bool take_back(Handles& held, const void* handle, std::string_view table, std::string_view kind,
+                 const char* where = __builtin_FUNCTION()) {
+    if (held.erase(const_cast<void*>(handle)) == 0) {
+      misuse(table, kind, handle, where);
+      return false;
+    }
+    accounting.release(kind, handle);
+    return true;
+  }
 
   // Lookups of handles; null when the handle is not live.
   std::shared_ptr<Dialog> find_dialog(const void* handle) const;

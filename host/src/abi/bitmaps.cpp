@@ -47,11 +47,7 @@ TaviskBitmap* allocate() {
 void release(TaviskBitmap* bmp) {
   Host::Impl* h = live();
   if (h == nullptr || bmp == nullptr) return;
-  if (h->abi.bitmaps.erase(bmp) == 0) {
-    h->misuse("bitmaps", "bitmap", bmp);
-    return;
-  }
-  h->accounting.release("bitmap", bmp);
+  h->take_back(h->abi.bitmaps, bmp, "bitmaps", "bitmap");
 }
 
 // The frame selects an image of a movie; a TIFF here has one, whatever the

@@ -25,12 +25,7 @@ void* allocate(size_t size, const char* file, int32_t line) {
 void release(void* block) {
   Host::Impl* h = live();
   if (h == nullptr || block == nullptr) return;
-  if (h->abi.blocks.erase(block) == 0) {
-    h->misuse("memory", "memory", block);
-    return;
-  }
-  h->accounting.release("memory", block);
-  std::free(block);
+  if (h->take_back(h->abi.blocks, block, "memory", "memory")) std::free(block);
 }
 
 void print(const char* text, size_t length) {

@@ -27,11 +27,7 @@ TaviskResource* create(const char* path, size_t length, int32_t flag) {
 void release(TaviskResource* res) {
   Host::Impl* h = live();
   if (h == nullptr || res == nullptr) return;
-  if (h->abi.resources.erase(res) == 0) {
-    h->misuse("resources", "resource", res);
-    return;
-  }
-  h->accounting.release("resource", res);
+  h->take_back(h->abi.resources, res, "resources", "resource");
 }
 
 constexpr TaviskResourceTable kResources{sizeof(TaviskResourceTable), create, release};

@@ -123,7 +123,6 @@ class Out {
     number(v.z);
     *this << ']';
   }
-  void maybe_flush() {}  // the buffer flushes itself when full
   bool flush() {
     stream_.write(buffer_, static_cast<std::streamsize>(used_));
     used_ = 0;
@@ -169,7 +168,6 @@ void put_value(Out& out, const Value& value) {
       out << ", ";
       out.number(spline.knots[k].value);
       out << ']';
-      out.maybe_flush();
     }
     out << "]}";
   }
@@ -189,7 +187,6 @@ void put_list(Out& out, std::string_view pad, const char* name, const std::vecto
   for (std::size_t k = 0; k < list.size(); ++k) {
     if (k > 0) out << ", ";
     put(out, list[k]);
-    out.maybe_flush();
   }
   out << ']';
 }
@@ -271,7 +268,6 @@ std::optional<SceneError> write_scene(std::ostream& stream, const Document& doc)
       return SceneError{"object " + quote(op->state.name) + ": " + *why + ", so the scene file cannot hold it"};
     const std::string_view pad = indent(depth);
     put_object(out, op->state, pad);
-    out.maybe_flush();
     if (op->down() != nullptr) {
       out << ",\n" << pad << "  \"children\": [\n";
       op = op->down();
@@ -297,7 +293,6 @@ std::optional<SceneError> write_scene(std::ostream& stream, const Document& doc)
     for (std::size_t k = 0; k < doc.selection().size(); ++k) {
       if (k > 0) out << ", ";
       out.string(doc.selection()[k]->state.name);
-      out.maybe_flush();
     }
     out << ']';
   }

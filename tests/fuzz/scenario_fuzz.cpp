@@ -3,10 +3,10 @@
 // matrices (zero axes, axes not at right angles, huge and non-finite values),
 // lattices whose grid counts exceed their points, splines under sweeps, deep
 // and wide hierarchies, and random options.  Each run must not crash, must
-// leak no handle, one undo must restore the scene bit for bit, and redo must
-// give the mirrored scene again.  A scene that the scene file can hold must
-// still be one after the run: the mirrored scene saves and loads back the
-// same, as tavisk-host --out writes it.
+// leak no handle nor misuse one, one undo must restore the scene bit for bit,
+// and redo must give the mirrored scene again.  A scene that the scene file
+// can hold must still be one after the run: the mirrored scene saves and
+// loads back the same, as tavisk-host --out writes it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -228,5 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.request_close(dlg);
   h.shutdown();
   Check(h.accounting().leaks().empty(), "no handle leaks");
+  Check(h.accounting().misuses().empty(), "no misuse of a host handle");
   return 0;
 }

@@ -395,15 +395,23 @@ TEST_F(CliTest, ANegativeZeroKeepsItsSign) {
 
 #if !defined(_WIN32)
 // A name the scene file cannot hold (a suffix that is not UTF-8) is refused
-// with one line and no output, not written changed.
-TEST_F(CliTest, ANameThatIsNotUtf8IsNotWritten) {
-  const Outcome r = run(shell_word(scene_) + " --set 10008=on --set 10017=" + shell_word("_\xff") + " --out " +
-                        shell_word(output_file()));
-  EXPECT_NE(r.code, 0) << r.out;
-  EXPECT_NE(r.err.find("UTF-8"), std::string::npos) << r.err;
+// as the option it comes from, before the run, with one line and no output;
+// that line, like the one for an object name that is not there, shows the
+// bytes escaped, never raw.
+TEST_F(CliTest, TextOptionsThatAreNotUtf8AreRefusedAndShownEscaped) {
+  Outcome r = run(shell_word(scene_) + " --set 10008=on --set 10017=" + shell_word("_\xff") + " --out " +
+                  shell_word(output_file()));
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.err.find("--set 10017=_\\xFF: gadget 10017 takes UTF-8 text only"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\xff'), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(std::filesystem::exists(output_file()));
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / ".out.json.tmp"));
+
+  r = run(shell_word(scene_) + " --select " + shell_word("\x1b]0;x\x07"));
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_NE(r.err.find("no object named \\x1B]0;x\\x07"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
 // What is not a file is refused before anything is read from it: a device

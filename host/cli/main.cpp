@@ -159,7 +159,8 @@ int run_host(host::Host& h, const cli::Args& args) {
   host::Document& doc = h.document();
   if (args.select) {
     host::Object* op = doc.find(*args.select);
-    if (op == nullptr) return failed(kBadInput, "the scene has no object named " + *args.select);
+    if (op == nullptr)
+      return failed(kBadInput, "the scene has no object named " + host::shown_text(*args.select));
     doc.set_selection({op}, doc.active());
   }
   if (args.list) {
@@ -175,7 +176,7 @@ int run_host(host::Host& h, const cli::Args& args) {
   if (!h.is_open(dlg)) return failed(kFailed, "the command opened no options dialog");
   for (const auto& [id, value] : args.sets)
     if (const std::string why = cli::apply_setting(h, dlg, id, value); !why.empty())
-      return failed(kBadInput, "--set " + std::to_string(id) + "=" + value + ": " + why);
+      return failed(kBadInput, "--set " + std::to_string(id) + "=" + host::shown_text(value) + ": " + why);
   if (args.dialog) return show_dialog(h, dlg, args);
   if (!h.click(dlg, kMirrorButton)) return failed(kFailed, "the mirror button cannot be pressed");
   if (args.undo && !doc.undo()) std::cout << "undo: nothing to undo\n";

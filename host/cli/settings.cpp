@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/scene.h"
+
 namespace cli {
 namespace {
 
@@ -66,27 +68,29 @@ using Setter = std::string (*)(host::Host&, host::Dialog*, const host::Gadget&,
 std::string set_choice(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
                        const std::string& value) {
   const auto entry = parse_int(value);
-  if (!entry) return "a choice wants an entry id, not \"" + value + "\"";
-  if (!h.choose(dlg, g.id, *entry)) return "has no entry " + value;
+  if (!entry) return "a choice wants an entry id, not \"" + host::shown_text(value) + "\"";
+  if (!h.choose(dlg, g.id, *entry)) return "has no entry " + host::shown_text(value);
   return {};
 }
 
 std::string set_checkbox(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
                          const std::string& value) {
   const auto on = parse_bool(value);
-  if (!on) return "a check box wants on/off/true/false/1/0, not \"" + value + "\"";
+  if (!on) return "a check box wants on/off/true/false/1/0, not \"" + host::shown_text(value) + "\"";
   return h.check(dlg, g.id, *on) ? "" : "refused the value";
 }
 
 std::string set_text(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
                      const std::string& value) {
+  // What the scene file cannot hold is refused here, before the run.
+  if (!host::is_utf8_text(value)) return "takes UTF-8 text only";
   return h.type_text(dlg, g.id, value) ? "" : "refused the value";
 }
 
 std::string set_color(host::Host& h, host::Dialog* dlg, const host::Gadget& g,
                       const std::string& value) {
   const auto v = parse_numbers(value);
-  if (!v) return "a colour wants finite numbers r,g,b or r,g,b,brightness, not \"" + value + "\"";
+  if (!v) return "a colour wants finite numbers r,g,b or r,g,b,brightness, not \"" + host::shown_text(value) + "\"";
   const double brightness = v->size() == 4 ? (*v)[3] : g.brightness;
   return h.pick_color(dlg, g.id, {(*v)[0], (*v)[1], (*v)[2]}, brightness) ? ""
                                                                            : "refused the value";

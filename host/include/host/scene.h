@@ -282,4 +282,11 @@ std::optional<SceneError> write_scene(std::ostream& out, const Document& doc);
 // The whole text at once; empty when write_scene refuses the document.
 std::string save_scene(const Document& doc);
 
+// The scene file's rules for text, for what checks or shows text from
+// elsewhere: whether it is well-formed UTF-8 (all that the file can hold),
+// and text as a message quotes it (what is not printable escaped as \xNN,
+// what is long cut).
+bool is_utf8_text(std::string_view text);
+std::string shown_text(std::string_view text);
+
 }  // namespace host

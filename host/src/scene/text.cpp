@@ -2,6 +2,8 @@
 // messages, for the scene file's reader and writer.
 #include "scene/text.h"
 
+#include "host/scene.h"
+
 namespace host::scene_text {
 
 std::size_t utf8_length(std::string_view s, std::size_t i) {
@@ -70,3 +72,10 @@ std::string shown(std::string_view s) {
 std::string quoted(std::string_view s) { return "\"" + shown(s) + "\""; }
 
 }  // namespace host::scene_text
+
+namespace host {
+
+bool is_utf8_text(std::string_view text) { return scene_text::is_utf8(text); }
+std::string shown_text(std::string_view text) { return scene_text::shown(text); }
+
+}  // namespace host

@@ -3,22 +3,11 @@
 #include "report.h"
 
 namespace cli {
-namespace {
-
-// The next object depth first, parents before children.
-const host::Object* walk(const host::Object* op) {
-  if (op->down() != nullptr) return op->down();
-  for (; op != nullptr; op = op->up())
-    if (op->next() != nullptr) return op->next();
-  return nullptr;
-}
-
-}  // namespace
 
 Snapshot snapshot(const host::Document& doc) {
   Snapshot out;
   out.undo_mark = doc.undo_mark();
-  for (const host::Object* op = doc.first(); op != nullptr; op = walk(op)) out.objects.insert(op);
+  for (const host::Object* op : doc.all()) out.objects.insert(op);
   return out;
 }
 
@@ -28,7 +17,7 @@ std::vector<std::string> objects_changed(const Snapshot& before, const host::Doc
     if (!host::identical(was, op.state)) changed.insert(&op);
   });
   std::vector<std::string> names;
-  for (const host::Object* op = doc.first(); op != nullptr; op = walk(op))
+  for (const host::Object* op : doc.all())
     if (before.objects.count(op) == 0 || changed.count(op) != 0) names.push_back(op->state.name);
   return names;
 }

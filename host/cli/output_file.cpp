@@ -384,6 +384,11 @@ class TempFile {
 
 // ---- what the target is ------------------------------------------------------------
 
+// The folder a file is in ("." for a bare name).
+fs::path folder_of(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 enum class Kind { New, Regular, InPlace, Folder, Refused };
 
 struct Target {
@@ -499,7 +504,7 @@ bool write_in_place(const fs::path& target,
 
 bool write_replacing(const Target& t, const std::function<bool(std::ostream&, std::string&)>& fill,
                      std::string& why) {
-  const fs::path folder = t.path.has_parent_path() ? t.path.parent_path() : fs::path(".");
+  const fs::path folder = folder_of(t.path);
   SignalGuard guard;
   TempFile temp(guard);
   if (const std::error_code ec = temp.create(folder, t.path.filename().native())) {
@@ -536,7 +541,7 @@ std::string output_problem(const std::string& option, const std::string& path) {
   const Target t = examine(target);
   if (t.kind == Kind::Folder) return option + " " + path + " is a folder, not a file";
   if (t.kind == Kind::Refused) return option + " " + path + ": " + t.why;
-  const fs::path folder = t.path.has_parent_path() ? t.path.parent_path() : fs::path(".");
+  const fs::path folder = folder_of(t.path);
   std::error_code ec;
   if (!fs::is_directory(folder, ec))
     return option + " " + path + ": there is no folder " + folder.string();
